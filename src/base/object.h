@@ -1,0 +1,30 @@
+// An object reached by member name, the way the system's code calls the CAD host
+// and Visual LISP: late-bound, names compared ignoring case.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/value.h"
+
+namespace base {
+
+class Object {
+ public:
+  virtual ~Object();
+
+  // The kind's name, for messages ("AcDbLine", "VL.Application").
+  virtual std::string typeName() const;
+
+  // Each raises 438 (no such member) unless the kind has the member.
+  virtual Value get(std::string_view member);
+  virtual void set(std::string_view member, const Value& value);
+  virtual Value call(std::string_view member, std::span<const Value> args);
+};
+
+// ASCII case-insensitive equality, for member names.
+bool sameMember(std::string_view a, std::string_view b) noexcept;
+
+}  // namespace base
