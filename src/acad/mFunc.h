@@ -10,9 +10,8 @@
 #include "platform/cad/object_model.h"
 
 namespace ui {
-class ComboBox;
-class ListBox;
-class FileDialog;
+class CommonDialog;
+class ListControl;
 }  // namespace ui
 
 namespace acad {
@@ -40,14 +39,13 @@ cad::EntityPtr PickBlockReference(std::string_view prompt);
 
 // Selects the last entry equal to text (case-sensitive); each match is set as a
 // user's choice would be, so the control's click runs when the selection changes.
-// No equal entry: index -1.
-void SelectComboItem(ui::ComboBox& ctl, std::string_view text);
-void SelectComboItem(ui::ListBox& ctl, std::string_view text);
+// No equal entry: index -1. Works on combo boxes and list boxes alike.
+void SelectComboItem(ui::ListControl& ctl, std::string_view text);
 
 // Lets the user choose a .dwg file with dlg, defines the block from it through a
 // probe reference that is deleted again, and returns the file's base name (the
 // block's name); "" when the user cancelled. Never fails towards the caller.
-std::string BrowseBlockFile(ui::FileDialog& dlg, std::string_view initDir, std::string_view title);
+std::string BrowseBlockFile(ui::CommonDialog& dlg, std::string_view initDir, std::string_view title);
 
 // The fields of text between delimiter characters, empty ones kept; always one
 // field more than text holds delimiters. A delimiter that is not exactly one
