@@ -1,0 +1,100 @@
+// The list view in report view: columns with titles and widths, rows with a
+// text and sub-items by index, one selected row.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/control.h"
+
+namespace ui {
+
+class ListView;
+
+struct ColumnHeader {
+  std::string text;
+  double width = 1440;
+};
+
+class ListItem {
+ public:
+  ListItem(ListView& owner, std::string text) : owner_(&owner), text_(std::move(text)) {}
+
+  const std::string& text() const noexcept { return text_; }
+  void setText(std::string text) { text_ = std::move(text); }
+  // Sub-item i, from 1 to the column count - 1; other indexes raise 380.
+  std::string subItem(int i) const;
+  void setSubItem(int i, std::string text);
+  // Position in the list, from 1.
+  int index() const;
+  bool selected() const;
+  void setSelected(bool selected);  // from the program: runs nothing
+
+ private:
+  ListView* owner_;
+  std::string text_;
+  std::vector<std::string> subItems_;  // [0] is sub-item 1
+};
+
+enum class ListViewMode { Icon, SmallIcon, List, Report };
+
+class ListView : public Control {
+ public:
+  ListView(Parent parent, std::string name, Rect rect, const Design& design = {});
+
+  ListViewMode view() const noexcept { return view_; }
+  void setView(ListViewMode view) { view_ = view; }
+  // Keeps the selected row highlighted while another control has the focus
+  // when false.
+  bool hideSelection() const noexcept { return hideSelection_; }
+  void setHideSelection(bool hide) { hideSelection_ = hide; }
+
+  // Columns, from 1.
+  int columnCount() const noexcept { return static_cast<int>(columns_.size()); }
+  ColumnHeader& column(int i);  // raises 380 out of range
+  const ColumnHeader& column(int i) const;
+  ColumnHeader& addColumn(std::string text, double width = 1440);
+  void clearColumns();
+
+  // Rows, from 1. References stay valid until the row is removed.
+  int rowCount() const noexcept { return static_cast<int>(rows_.size()); }
+  ListItem& row(int i);  // raises 380 out of range
+  const ListItem& row(int i) const;
+  // At the end, or at position `index` (1 .. rowCount()+1, else 380).
+  ListItem& addRow(std::string text, int index = 0);
+  void removeRow(int i);  // removing the selected row leaves none selected
+  void clearRows();
+
+  // Selection from the program runs nothing.
+  ListItem* selectedItem() const noexcept { return selected_; }
+  void setSelectedItem(ListItem* item);
+  int selectedIndex() const;  // 0 when none
+
+  // The user's actions.
+  // A click on row i: selects it, then onItemClick, then onClick (also on the
+  // row selected already).
+  void clickRow(int i);
+  // onKeyDown first; then Up, Down, Home and End move the selection without
+  // onItemClick.
+  void pressKey(int keyCode);
+  // Starting an in-place edit of row i: selects it, then onBeforeLabelEdit;
+  // returns whether the edit may go on (no handler, or the handler left
+  // cancel false).
+  bool startEdit(int i);
+
+  std::function<void(ListItem& item)> onItemClick;
+  std::function<void()> onClick;
+  std::function<void(bool& cancel)> onBeforeLabelEdit;
+
+ private:
+  friend class ListItem;
+  ListViewMode view_ = ListViewMode::Icon;
+  bool hideSelection_ = true;
+  std::vector<ColumnHeader> columns_;
+  std::vector<std::unique_ptr<ListItem>> rows_;
+  ListItem* selected_ = nullptr;
+};
+
+}  // namespace ui
