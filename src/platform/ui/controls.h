@@ -108,8 +108,9 @@ class ListControl : public Control {
 
  protected:
   ListControl(Kind kind, Parent parent, std::string name, Rect rect, const Design& design);
-  // The index moved without any handler (hook for the text of a combo box).
-  virtual void indexChanged() {}
+  // The index moved (hook for the text of a combo box): by the program or the
+  // user when `selecting`, else by a removal.
+  virtual void indexChanged(bool /*selecting*/) {}
   void setIndexSilently(int index) { index_ = index; }
 
  private:
@@ -137,7 +138,7 @@ class ComboBox : public ListControl {
   std::function<void()> onChange;
 
  private:
-  void indexChanged() override;
+  void indexChanged(bool selecting) override;
   ComboStyle style_;
   std::string text_;
 };

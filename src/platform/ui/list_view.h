@@ -2,6 +2,7 @@
 // text and sub-items by index, one selected row.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -92,7 +93,7 @@ class ListView : public Control {
   friend class ListItem;
   ListViewMode view_ = ListViewMode::Icon;
   bool hideSelection_ = true;
-  std::vector<ColumnHeader> columns_;
+  std::deque<ColumnHeader> columns_;
   std::vector<std::unique_ptr<ListItem>> rows_;
   ListItem* selected_ = nullptr;
 };

@@ -18,6 +18,8 @@ User& current() {
   return *u;
 }
 
+User* currentOrNull() { return base::thread().slot<Slot>().user; }
+
 void setCurrent(User* u) { base::thread().slot<Slot>().user = u; }
 
 }  // namespace user

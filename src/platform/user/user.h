@@ -113,6 +113,8 @@ class ScriptError : public std::runtime_error {
 
 // The user of the current thread state (set by the program or a test).
 User& current();
+// Null when none is set (parts that only write the transcript then skip it).
+User* currentOrNull();
 void setCurrent(User* user);
 
 }  // namespace user

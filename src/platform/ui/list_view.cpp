@@ -1,0 +1,128 @@
+#include "platform/ui/list_view.h"
+
+#include <algorithm>
+
+#include "base/error.h"
+
+namespace ui {
+
+namespace {
+[[noreturn]] void outOfRange() { base::raise(base::err::kInvalidPropertyValue); }
+}  // namespace
+
+std::string ListItem::subItem(int i) const {
+  if (i < 1 || i >= owner_->columnCount()) outOfRange();
+  auto at = static_cast<std::size_t>(i - 1);
+  return at < subItems_.size() ? subItems_[at] : std::string();
+}
+
+void ListItem::setSubItem(int i, std::string text) {
+  if (i < 1 || i >= owner_->columnCount()) outOfRange();
+  auto at = static_cast<std::size_t>(i - 1);
+  if (subItems_.size() <= at) subItems_.resize(at + 1);
+  subItems_[at] = std::move(text);
+}
+
+int ListItem::index() const {
+  const auto& rows = owner_->rows_;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].get() == this) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+bool ListItem::selected() const { return owner_->selected_ == this; }
+
+void ListItem::setSelected(bool selected) {
+  if (selected)
+    owner_->selected_ = this;
+  else if (owner_->selected_ == this)
+    owner_->selected_ = nullptr;
+}
+
+ListView::ListView(Parent parent, std::string name, Rect rect, const Design& design)
+    : Control(Kind::ListView, parent, std::move(name), rect, design) {}
+
+ColumnHeader& ListView::column(int i) {
+  if (i < 1 || i > columnCount()) outOfRange();
+  return columns_[static_cast<std::size_t>(i - 1)];
+}
+
+const ColumnHeader& ListView::column(int i) const {
+  if (i < 1 || i > columnCount()) outOfRange();
+  return columns_[static_cast<std::size_t>(i - 1)];
+}
+
+ColumnHeader& ListView::addColumn(std::string text, double width) {
+  columns_.push_back(ColumnHeader{std::move(text), width});
+  return columns_.back();
+}
+
+void ListView::clearColumns() { columns_.clear(); }
+
+ListItem& ListView::row(int i) {
+  if (i < 1 || i > rowCount()) outOfRange();
+  return *rows_[static_cast<std::size_t>(i - 1)];
+}
+
+const ListItem& ListView::row(int i) const {
+  if (i < 1 || i > rowCount()) outOfRange();
+  return *rows_[static_cast<std::size_t>(i - 1)];
+}
+
+ListItem& ListView::addRow(std::string text, int index) {
+  if (index < 0 || index > rowCount() + 1) outOfRange();
+  auto pos = index == 0 ? rows_.end() : rows_.begin() + (index - 1);
+  auto it = rows_.insert(pos, std::make_unique<ListItem>(*this, std::move(text)));
+  return **it;
+}
+
+void ListView::removeRow(int i) {
+  if (i < 1 || i > rowCount()) outOfRange();
+  auto it = rows_.begin() + (i - 1);
+  if (it->get() == selected_) selected_ = nullptr;
+  rows_.erase(it);
+}
+
+void ListView::clearRows() {
+  selected_ = nullptr;
+  rows_.clear();
+}
+
+void ListView::setSelectedItem(ListItem* item) {
+  if (item && std::none_of(rows_.begin(), rows_.end(), [item](const auto& r) { return r.get() == item; }))
+    base::raise(base::err::kInvalidPropertyValue);
+  selected_ = item;
+}
+
+int ListView::selectedIndex() const { return selected_ ? selected_->index() : 0; }
+
+void ListView::clickRow(int i) {
+  ListItem& item = row(i);
+  selected_ = &item;
+  if (onItemClick) onItemClick(item);
+  if (onClick) onClick();
+}
+
+void ListView::pressKey(int keyCode) {
+  if (onKeyDown) onKeyDown(keyCode);
+  if (rows_.empty()) return;
+  const int current = selectedIndex();
+  int next = current;
+  switch (keyCode) {
+    case key::kUp: next = current <= 1 ? 1 : current - 1; break;
+    case key::kDown: next = current == 0 ? 1 : std::min(current + 1, rowCount()); break;
+    case key::kHome: next = 1; break;
+    case key::kEnd: next = rowCount(); break;
+    default: return;
+  }
+  selected_ = rows_[static_cast<std::size_t>(next - 1)].get();
+}
+
+bool ListView::startEdit(int i) {
+  selected_ = &row(i);
+  bool cancel = false;
+  if (onBeforeLabelEdit) onBeforeLabelEdit(cancel);
+  return !cancel;
+}
+
+}  // namespace ui
