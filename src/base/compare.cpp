@@ -1,22 +1,75 @@
-// Provisional: replaced by the exact implementation.
 #include "base/compare.h"
 
-#include <algorithm>
-#include <cctype>
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
 
+#include <map>
+#include <memory>
+
+#include "base/error.h"
 #include "base/number_text.h"
 
 namespace base {
+namespace {
+
+// One collator per locale name and thread: building one costs far more than a
+// comparison, and sorted lists compare often.
+icu::Collator& collatorFor(const std::string& name) {
+  thread_local std::map<std::string, std::unique_ptr<icu::Collator>> cache;
+  auto& slot = cache[name];
+  if (!slot) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale = name.empty() ? icu::Locale::getRoot() : icu::Locale(name.c_str());
+    slot.reset(icu::Collator::createInstance(locale, status));
+    if (U_FAILURE(status) || !slot) {
+      slot.reset();
+      raise(err::kInvalidCall, "no collation for locale '" + name + "'");
+    }
+    // Secondary strength: letter case is ignored, accents count.
+    slot->setStrength(icu::Collator::SECONDARY);
+  }
+  return *slot;
+}
+
+}  // namespace
+
 bool equalsExact(std::string_view a, std::string_view b) noexcept { return a == b; }
-int compareIgnoreCase(std::string_view a, std::string_view b) { return compareIgnoreCase(a, b, userLocale()); }
-int compareIgnoreCase(std::string_view a, std::string_view b, const Locale&) {
-  std::string x = toUpper(a), y = toUpper(b);
-  return x < y ? -1 : x > y ? 1 : 0;
+
+int compareIgnoreCase(std::string_view a, std::string_view b) {
+  return compareIgnoreCase(a, b, userLocale());
 }
-bool equalsIgnoreCase(std::string_view a, std::string_view b) { return compareIgnoreCase(a, b) == 0; }
+
+int compareIgnoreCase(std::string_view a, std::string_view b, const Locale& locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UCollationResult r = collatorFor(locale.name()).compareUTF8(
+      icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+      icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+  if (U_FAILURE(status)) raise(err::kInvalidCall, "text comparison failed");
+  return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+}
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+  return compareIgnoreCase(a, b) == 0;
+}
+
 std::string toUpper(std::string_view text) {
-  std::string s(text);
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-  return s;
+  // ASCII needs no tables, and most keys and names are ASCII.
+  bool ascii = true;
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
+  std::string out;
+  if (ascii) {
+    out.assign(text);
+    for (char& c : out)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+  }
+  icu::UnicodeString u =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  u.toUpper(icu::Locale::getRoot());
+  u.toUTF8String(out);
+  return out;
 }
+
 }  // namespace base

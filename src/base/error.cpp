@@ -22,6 +22,7 @@ std::string standardDescription(int number) {
     case 75: return "Path/File access error";
     case 76: return "Path not found";
     case 91: return "Object variable or With block variable not set";
+    case 321: return "Invalid file format";
     case 380: return "Invalid property value";
     case 383: return "'Text' property is read-only";
     case 424: return "Object required";

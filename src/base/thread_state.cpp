@@ -5,6 +5,19 @@ namespace {
 thread_local ThreadState* current = nullptr;
 }
 
+ThreadState::~ThreadState() {
+  while (!order_.empty()) {
+    const std::type_index key = order_.back();
+    order_.pop_back();
+    std::shared_ptr<void> doomed;
+    if (auto it = slots_.find(key); it != slots_.end()) {
+      doomed = std::move(it->second);
+      slots_.erase(it);
+    }
+    doomed.reset();  // runs the slot's destructor with the map in a sound state
+  }
+}
+
 ThreadState& thread() {
   if (!current) {
     thread_local ThreadState fallback;

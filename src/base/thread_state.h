@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 #include "base/locale.h"
 
@@ -15,6 +16,13 @@ using ParamTableCells = std::array<std::array<std::string, 5>, 31>;
 
 class ThreadState {
  public:
+  ThreadState() = default;
+  // Slots go in the reverse order of their creation, each while the others still
+  // stand, so a slot's destructor may reach the slots made before it.
+  ~ThreadState();
+  ThreadState(const ThreadState&) = delete;
+  ThreadState& operator=(const ThreadState&) = delete;
+
   Locale locale;
 
   // The settings table, and whether a start-up of this thread has loaded it.
@@ -25,13 +33,19 @@ class ThreadState {
   // default instances), created on first use.
   template <class T>
   T& slot() {
-    auto& p = slots_[std::type_index(typeid(T))];
-    if (!p) p = std::make_shared<T>();
-    return *static_cast<T*>(p.get());
+    const std::type_index key(typeid(T));
+    if (auto it = slots_.find(key); it != slots_.end()) return *static_cast<T*>(it->second.get());
+    // T's constructor may itself reach other slots; the map is not touched until it is done.
+    auto made = std::make_shared<T>();
+    T& ref = *made;
+    slots_.emplace(key, std::move(made));
+    order_.push_back(key);
+    return ref;
   }
 
  private:
   std::map<std::type_index, std::shared_ptr<void>> slots_;
+  std::vector<std::type_index> order_;
 };
 
 // The current thread's state. One exists from the first call on.
