@@ -5,6 +5,7 @@
 #include "base/compare.h"
 #include "base/error.h"
 #include "lang/mLanguage.h"
+#include "platform/os/filesystem.h"
 #include "platform/os/shell.h"
 #include "platform/ui/common_dialog.h"
 #include "platform/ui/controls.h"
@@ -71,15 +72,6 @@ std::vector<std::string_view> characters(std::string_view text) {
 }
 
 constexpr std::size_t kMaxInteger = 32767;
-
-// The last path component, without its extension.
-std::string baseName(std::string_view path) {
-  auto slash = path.find_last_of("/\\");
-  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  auto dot = name.rfind('.');
-  if (dot != std::string_view::npos) name = name.substr(0, dot);
-  return std::string(name);
-}
 
 }  // namespace
 
@@ -151,7 +143,8 @@ std::string BrowseBlockFile(ui::CommonDialog& dlg, std::string_view initDir, std
   on([&] { dlg.showOpen(); });
   if (dlg.fileName().empty()) return "";
   const std::string path = dlg.fileName();
-  const std::string name = baseName(path);
+  std::string name;
+  on([&] { name = os::baseName(path); });
   cad::EntityPtr probe;
   on([&] { probe = ModelSpace().InsertBlock(Point{0, 0, 0}, path, 1, 1, 1, 0); });
   on([&] { Delete(probe); });

@@ -59,7 +59,7 @@ def registry_text(data_folder, extra=None):
     """A .reg file naming data_folder as "InstallPath" (plus extra name/value pairs)."""
     values = {"InstallPath": str(data_folder)}
     values.update(extra or {})
-    lines = ["REGEDIT4", "", "[" + REGISTRY_KEY + "]"]
+    lines = ["Windows Registry Editor Version 5.00", "", "[" + REGISTRY_KEY + "]"]
     for name, value in values.items():
         lines.append(quote(name) + "=" + quote(value))
     return "\n".join(lines) + "\n"
