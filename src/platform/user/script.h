@@ -1,44 +1,43 @@
-// The scripted user: actions read from a script file, one a line.
+// The scripted user: actions read from a script, one a line. Every error
+// names the script and the line: "replace.script:7: 'click BtnReplace':
+// BtnReplace is disabled".
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "platform/user/user.h"
+#include "platform/user/line_user.h"
 
 namespace user {
 
-class ScriptUser : public User {
+class ScriptUser : public LineUser {
  public:
   // `name` is what errors call the script ("replace.script"); relative `file`
   // paths are taken from `folder`.
-  ScriptUser(std::string text, std::string name, std::string folder, Transcript& transcript);
-  // Reads the file (raises ScriptError when it cannot be read).
+  ScriptUser(std::string_view text, std::string name, std::string folder,
+             Transcript& transcript);
+  // Reads the file; a file that cannot be read raises ScriptError. Errors name
+  // the file as given.
   static std::unique_ptr<ScriptUser> fromFile(const std::string& path, Transcript& transcript);
-  ~ScriptUser() override;
 
-  Transcript& transcript() override;
-  DialogAction dialogAction(const DialogView& view) override;
-  PointAnswer point(std::string_view prompt, std::optional<base::Point> base,
-                    const EntityLister& lister) override;
-  EntityAnswer entity(std::string_view prompt, const EntityLister& lister) override;
-  AngleAnswer angle(std::string_view prompt, base::Point base,
-                    const EntityLister& lister) override;
-  SelectionAnswer selection(const EntityLister& lister) override;
-  Answer message(std::string_view title, Icon icon, Buttons buttons,
-                 std::string_view text) override;
-  FileAnswer file(bool save, std::string_view title, std::string_view filter,
-                  std::string_view proposed) override;
-  TopLevelAction topLevel() override;
   void reject(std::string_view why) override;
 
   // "replace.script:7" for the line read last.
   std::string where() const;
 
+ protected:
+  std::optional<std::string> readLine(const Shown& shown) override;
+  void bad(std::string_view why) override;
+  [[noreturn]] void ended(Wait wait) override;
+
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  [[noreturn]] void fail(std::string_view why) const;
+
+  std::string name_;
+  std::vector<std::string> lines_;
+  std::size_t next_ = 0;  // index of the next line to read
 };
 
 }  // namespace user

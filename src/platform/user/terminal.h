@@ -1,39 +1,33 @@
-// The person at the terminal: before each read the active dialog, prompt or
-// message box is shown as text; actions are typed in the script grammar.
+// The person at the terminal: before each read the active dialog (its look
+// lines), the prompt or the message box is shown as text; actions are typed
+// in the script grammar. `help` lists the actions of the wait; a bad line is
+// reported and asked again. The end of the input at a wait stops the run.
 #pragma once
 
 #include <istream>
-#include <memory>
 #include <ostream>
 
-#include "platform/user/user.h"
+#include "platform/user/line_user.h"
 
 namespace user {
 
-class TerminalUser : public User {
+class TerminalUser : public LineUser {
  public:
   // Shows on `out`, reads from `in`; relative `file` paths from the current folder.
   TerminalUser(std::istream& in, std::ostream& out, Transcript& transcript);
-  ~TerminalUser() override;
 
-  Transcript& transcript() override;
-  DialogAction dialogAction(const DialogView& view) override;
-  PointAnswer point(std::string_view prompt, std::optional<base::Point> base,
-                    const EntityLister& lister) override;
-  EntityAnswer entity(std::string_view prompt, const EntityLister& lister) override;
-  AngleAnswer angle(std::string_view prompt, base::Point base,
-                    const EntityLister& lister) override;
-  SelectionAnswer selection(const EntityLister& lister) override;
-  Answer message(std::string_view title, Icon icon, Buttons buttons,
-                 std::string_view text) override;
-  FileAnswer file(bool save, std::string_view title, std::string_view filter,
-                  std::string_view proposed) override;
-  TopLevelAction topLevel() override;
   void reject(std::string_view why) override;
 
+ protected:
+  std::optional<std::string> readLine(const Shown& shown) override;
+  void bad(std::string_view why) override;
+  [[noreturn]] void ended(Wait wait) override;
+  void echo(const std::vector<std::string>& lines) override;
+  bool interactive() const override { return true; }
+
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::istream* in_;
+  std::ostream* out_;
 };
 
 }  // namespace user

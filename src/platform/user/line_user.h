@@ -1,0 +1,104 @@
+// What the script reader and the terminal share: the grammar of an action
+// line, and every wait answered from such lines.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/user/user.h"
+
+namespace user {
+
+// A word of an action line; `quoted` when it was written in double quotes.
+struct Word {
+  std::string text;
+  bool quoted = false;
+  friend bool operator==(const Word&, const Word&) = default;
+};
+
+// A line that breaks the grammar (what is wrong with it).
+class SyntaxError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Splits a line into words: blanks separate them, a word in double quotes may
+// hold blanks, \" and \\ (any other backslash stands as it is). Outside quotes
+// a `#` that starts a word and is followed by a blank or the end of the line
+// starts a comment. Raises SyntaxError for an unterminated quote.
+std::vector<Word> splitLine(std::string_view line);
+
+// A number as scripts give it: '.' as the decimal point whatever the locale.
+std::optional<double> parseNumber(std::string_view text);
+// X,Y or X,Y,Z (Z 0 when left out).
+std::optional<base::Point> parsePoint(std::string_view text);
+
+// What the program waits for.
+enum class Wait { Dialog, Point, Entity, Angle, Selection, Message, File, TopLevel };
+// "a dialog action", "a point", ...
+std::string_view waitName(Wait wait);
+// The actions a wait takes, one per line (the terminal's `help`).
+std::vector<std::string> actionsHelp(Wait wait);
+
+std::string_view iconWord(Icon icon);
+std::string_view buttonsWord(Buttons buttons);
+// The answers a box with these buttons takes.
+std::vector<Answer> answersOf(Buttons buttons);
+std::string_view answerWord(Answer answer);
+
+// Parses one dialog action (`look` is handled by the caller). Raises
+// SyntaxError naming what does not fit.
+DialogAction parseDialogAction(const std::vector<Word>& words);
+
+// Answers every wait from lines; the front ends say where lines come from and
+// what a bad line does.
+class LineUser : public User {
+ public:
+  Transcript& transcript() override { return *transcript_; }
+  DialogAction dialogAction(const DialogView& view) override;
+  PointAnswer point(std::string_view prompt, std::optional<base::Point> base,
+                    const EntityLister& lister) override;
+  EntityAnswer entity(std::string_view prompt, const EntityLister& lister) override;
+  AngleAnswer angle(std::string_view prompt, base::Point base,
+                    const EntityLister& lister) override;
+  SelectionAnswer selection(const EntityLister& lister) override;
+  Answer message(std::string_view title, Icon icon, Buttons buttons,
+                 std::string_view text) override;
+  FileAnswer file(bool save, std::string_view title, std::string_view filter,
+                  std::string_view proposed) override;
+  TopLevelAction topLevel() override;
+
+ protected:
+  LineUser(Transcript& transcript, std::string folder);
+
+  // What the person sees while the program waits.
+  struct Shown {
+    Wait wait;
+    std::vector<std::string> lines;
+  };
+  // The next line, or none at the end of the input.
+  virtual std::optional<std::string> readLine(const Shown& shown) = 0;
+  // A line that does not fit the grammar or the wait: the script stops the
+  // run (throws), the terminal reports it and the wait reads again.
+  virtual void bad(std::string_view why) = 0;
+  // The input ended while the program waits (not at the top level): throws.
+  [[noreturn]] virtual void ended(Wait wait) = 0;
+  // Lines the person asked for (`look`, `list`, `help`), beside the transcript.
+  virtual void echo(const std::vector<std::string>& lines) { (void)lines; }
+  // Whether `help` lists the actions (the terminal) or is an unknown action.
+  virtual bool interactive() const { return false; }
+
+ private:
+  // Reads until a line gives words that are not `look`/`list`/`help`.
+  std::vector<Word> next(const Shown& shown, const EntityLister* lister,
+                         const DialogView* view);
+  std::string absolute(std::string_view path) const;
+
+  Transcript* transcript_;
+  std::string folder_;
+};
+
+}  // namespace user

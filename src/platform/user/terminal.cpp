@@ -1,0 +1,43 @@
+#include "platform/user/terminal.h"
+
+#include <filesystem>
+#include <string>
+
+namespace user {
+
+namespace {
+std::string currentFolder() {
+  std::error_code ec;
+  auto p = std::filesystem::current_path(ec);
+  return ec ? std::string(".") : p.string();
+}
+}  // namespace
+
+TerminalUser::TerminalUser(std::istream& in, std::ostream& out, Transcript& transcript)
+    : LineUser(transcript, currentFolder()), in_(&in), out_(&out) {}
+
+std::optional<std::string> TerminalUser::readLine(const Shown& shown) {
+  for (const auto& line : shown.lines) *out_ << line << '\n';
+  *out_ << "waiting for " << waitName(shown.wait) << " ('help' lists the actions)> "
+        << std::flush;
+  std::string line;
+  if (!std::getline(*in_, line)) {
+    *out_ << '\n';
+    return std::nullopt;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+void TerminalUser::bad(std::string_view why) { *out_ << "error: " << why << '\n'; }
+void TerminalUser::reject(std::string_view why) { *out_ << "error: " << why << '\n'; }
+
+void TerminalUser::ended(Wait wait) {
+  throw ScriptError("the input ends while the program waits for " + std::string(waitName(wait)));
+}
+
+void TerminalUser::echo(const std::vector<std::string>& lines) {
+  for (const auto& line : lines) *out_ << line << '\n';
+}
+
+}  // namespace user

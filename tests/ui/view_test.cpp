@@ -1,0 +1,152 @@
+// The look lines, list views and pictures.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "fixture.h"
+
+namespace {
+
+struct fmLook : ui::Form {
+  fmLook() : ui::Form(ui::FormDesign("fmLook", "Tarnwickstole 1.0 : \"Look\"").client(6000, 4000).at(100, 200)) {
+    cboMode.addItem("Saisie manuel");
+    cboMode.addItem("Longueur");
+    cboMode.setListIndex(1);
+    ListView1.addColumn("Attribut", 945);
+    ListView1.addColumn("Valeur", 2205.5);
+    ListView1.addRow("Attribut 1").setSubItem(1, "a\tb");
+    ListView1.addRow("Attribut 2");
+    ListView1.row(2).setSelected(true);
+    Text1.setToolTipText("Format de l'attribut");
+  }
+  ui::Frame Frame1{*this, "Frame1", {180, 540, 5000, 3000}, "Valeurs"};
+  ui::TextBox Text1{Frame1, "Text1", {1860, 2640, 1875, 315}, "2,5", ui::Design().disabled()};
+  ui::ComboBox cboMode{Frame1, "cboMode", {3900, 2640, 900, 315}, "", ui::Design().dropDownList()};
+  ui::CheckBox Check1{*this, "Check1", {0, 0, 1000, 200}, "Check1", ui::Design().checked().hidden()};
+  ui::OptionButton Option1{Frame1, "Option1", {100, 5000, 1000, 200}, "below the frame", ui::Design().chosen()};
+  ui::ListView ListView1{Frame1, "ListView1", {180, 300, 4000, 2000}};
+  ui::Line Line1{*this, "Line1", 60, 720, 3300, 720};
+  ui::CommonDialog CommonDialog1{*this, "CommonDialog1"};
+};
+
+TEST_F(ToolkitTest, LookLinesGiveTheFormAndEveryControlInCreationOrder) {
+  fmLook f;
+  f.setMousePointer(ui::MousePointer::Busy);
+  EXPECT_EQ(ui::lookLines(f),
+            (std::vector<std::string>{
+                "look fmLook \"Tarnwickstole 1.0 : \\\"Look\\\"\" at 100 200 6090 4480 focus none "
+                "pointer busy",
+                "  Frame1 frame visible enabled at 180 540 5000 3000 \"Valeurs\"",
+                "  Text1 textbox visible disabled at 1860 2640 1875 315 \"2,5\" tip \"Format de "
+                "l'attribut\"",
+                "  cboMode dropdownlist visible enabled at 3900 2640 900 315 \"Longueur\" index 1 "
+                "entries \"Saisie manuel\" \"Longueur\"",
+                "  Check1 checkbox hidden enabled at 0 0 1000 200 \"Check1\" value 1",
+                "  Option1 option hidden enabled at 100 5000 1000 200 \"below the frame\" value 1",
+                "  ListView1 listview visible enabled at 180 300 4000 2000 \"\"",
+                "    column \"Attribut\" 945",
+                "    column \"Valeur\" 2205.5",
+                "    row 1 \"Attribut 1\" \"a\\tb\"",
+                "    row 2 \"Attribut 2\" \"\"",
+                "    selected 2",
+                "  Line1 line visible enabled at 60 720 3240 0 \"\"",
+                "  CommonDialog1 filedialog hidden enabled at 0 0 0 0 \"\"",
+            }));
+}
+
+TEST_F(ToolkitTest, LookWritesTheViewIntoTheTranscriptAndReadsOn) {
+  script("look\nclose\n");
+  fmLook f;
+  f.showModal(nullptr);
+  const auto lines = transcriptLines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[1].rfind("look fmLook ", 0), 0u);
+  EXPECT_NE(lines[1].find(" focus cboMode "), std::string::npos);  // first in tab order that can
+  EXPECT_EQ(lines.back(), "hide fmLook");
+}
+
+TEST_F(ToolkitTest, ControlsOutsideTheirContainerCountAsHiddenForActions) {
+  script("click Option1\n");
+  fmLook f;
+  try {
+    f.showModal(nullptr);
+    FAIL();
+  } catch (const user::ScriptError& e) {
+    EXPECT_STREQ(e.what(), "test.script:1: 'click Option1': Option1 is hidden");
+  }
+}
+
+struct fmRows : ui::Form {
+  fmRows() : ui::Form(ui::FormDesign("fmRows", "Rows").client(6000, 4000)) {
+    ListView1.addColumn("Tag");
+    ListView1.addColumn("Value");
+    ListView1.addColumn("Mode");
+    for (const char* t : {"A", "B", "C"}) ListView1.addRow(t).setSubItem(2, std::string("mode ") + t);
+    ListView1.onItemClick = [this](ui::ListItem& item) { log.push_back("ItemClick " + item.text()); };
+    ListView1.onClick = [this] { log.push_back("Click"); };
+    ListView1.onKeyDown = [this](int key) {
+      log.push_back("KeyDown " + std::to_string(key) + " sel " +
+                    std::to_string(ListView1.selectedIndex()));
+    };
+    ListView1.onBeforeLabelEdit = [this](bool& cancel) {
+      log.push_back("BeforeLabelEdit sel " + std::to_string(ListView1.selectedIndex()));
+      cancel = true;
+    };
+  }
+  std::vector<std::string> log;
+  ui::ListView ListView1{*this, "ListView1", {0, 0, 5000, 3000}};
+};
+
+TEST_F(ToolkitTest, ListViewRowClicksKeysAndEditsRunTheirEventsInOrder) {
+  script("row ListView1 2\nrow ListView1 2\nkey ListView1 Down\nkey ListView1 Down\n"
+         "key ListView1 Home\nedit ListView1 2\nclose\n");
+  fmRows f;
+  f.ListView1.setSelectedItem(&f.ListView1.row(1));  // from the program: nothing runs
+  EXPECT_TRUE(f.log.empty());
+  f.showModal(nullptr);
+  EXPECT_EQ(f.log, (std::vector<std::string>{"ItemClick B", "Click", "ItemClick B", "Click",
+                                             "KeyDown 40 sel 2", "KeyDown 40 sel 3",
+                                             "KeyDown 36 sel 3", "BeforeLabelEdit sel 2"}));
+  EXPECT_EQ(f.ListView1.selectedItem(), &f.ListView1.row(2));
+}
+
+TEST_F(ToolkitTest, ListViewSubItemsFollowTheColumnsAndRemovalClearsTheSelection) {
+  fmRows f;
+  ui::ListItem& b = f.ListView1.row(2);
+  EXPECT_EQ(b.subItem(1), "");
+  EXPECT_EQ(b.subItem(2), "mode B");
+  for (int bad : {0, 3}) {
+    auto e = base::attempt([&] { (void)b.subItem(bad); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->number(), 380);
+  }
+  b.setSelected(true);
+  EXPECT_EQ(f.ListView1.selectedIndex(), 2);
+  f.ListView1.removeRow(1);
+  EXPECT_EQ(b.index(), 1);  // references stay with their row
+  EXPECT_EQ(f.ListView1.selectedIndex(), 1);
+  f.ListView1.removeRow(1);
+  EXPECT_EQ(f.ListView1.selectedItem(), nullptr);
+  f.ListView1.addRow("first", 1);
+  EXPECT_EQ(f.ListView1.row(1).text(), "first");
+  f.ListView1.clearColumns();
+  auto e = base::attempt([&] { f.ListView1.row(1).setSubItem(1, "x"); });
+  EXPECT_TRUE(e);
+  f.ListView1.clearRows();
+  EXPECT_EQ(f.ListView1.rowCount(), 0);
+}
+
+TEST_F(ToolkitTest, PicturesDrawTheFrameCaptionAndVisibleControlsGreyingDisabledOnes) {
+  fmLook f;
+  const std::string svg = ui::svgPicture(f);
+  EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"406\" height=\"298.67\"", 0), 0u);
+  EXPECT_NE(svg.find("Tarnwickstole 1.0 : &quot;Look&quot;"), std::string::npos);
+  EXPECT_NE(svg.find(">Valeurs</text>"), std::string::npos);
+  EXPECT_NE(svg.find("fill=\"#a0a0a0\">2,5</text>"), std::string::npos);  // disabled: grey
+  EXPECT_NE(svg.find(">Attribut 2</text>"), std::string::npos);
+  EXPECT_EQ(svg.find("Check1"), std::string::npos);  // hidden
+}
+
+}  // namespace
