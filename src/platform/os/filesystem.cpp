@@ -1,0 +1,206 @@
+#include "platform/os/filesystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "base/compare.h"
+#include "base/error.h"
+#include "base/thread_state.h"
+
+namespace os {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FileSystemState {
+  std::string moduleFolderOverride;
+};
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+[[noreturn]] void fail(int number, std::string_view path) {
+  base::raise(number, base::standardDescription(number) + ": " + std::string(path));
+}
+
+// The error of an open that failed with `e`.
+[[noreturn]] void failOpen(int e, const std::string& native, std::string_view path) {
+  switch (e) {
+    case ENOENT: {
+      const fs::path parent = fs::path(native).parent_path();
+      std::error_code ec;
+      if (parent.empty() || fs::is_directory(parent, ec)) fail(base::err::kFileNotFound, path);
+      fail(base::err::kPathNotFound, path);
+    }
+    case ENOTDIR: fail(base::err::kPathNotFound, path);
+    case ENAMETOOLONG: fail(base::err::kBadFileName, path);
+    default: fail(base::err::kPathFileAccess, path);
+  }
+}
+
+[[noreturn]] void failWrite(int e, std::string_view path) {
+  if (e == ENOSPC || e == EDQUOT) fail(base::err::kDiskFull, path);
+  fail(base::err::kDeviceIO, path);
+}
+
+// Closes the file on every way out.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now, reporting the close's own error (a delayed write error).
+  int close() {
+    const int r = ::close(fd_);
+    fd_ = -1;
+    return r;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string checkedNative(std::string_view path) {
+  if (path.empty() || path.find('\0') != std::string_view::npos) fail(base::err::kBadFileName, path);
+  return nativePath(path);
+}
+
+int openExisting(std::string_view path, int flags) {
+  const std::string native = checkedNative(path);
+  const int fd = ::open(native.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) failOpen(errno, native, path);
+  struct stat st {};
+  const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+  // A file without any write permission is read-only, for the superuser too, as
+  // the read-only attribute is on the original's system.
+  if (::fstat(fd, &st) == 0 &&
+      (S_ISDIR(st.st_mode) || (writing && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))) {
+    ::close(fd);
+    fail(base::err::kPathFileAccess, path);
+  }
+  return fd;
+}
+
+void writeFrom(int fd, off_t offset, std::string_view bytes, std::string_view path) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      failWrite(errno, path);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    offset += n;
+  }
+}
+
+}  // namespace
+
+std::string nativePath(std::string_view path) {
+  std::string out(path);
+  std::replace(out.begin(), out.end(), '\\', '/');
+  return out;
+}
+
+std::vector<std::string> listFiles(std::string_view folder) {
+  if (folder.empty()) fail(base::err::kPathNotFound, folder);
+  const fs::path native(nativePath(folder));
+  std::error_code ec;
+  if (!fs::is_directory(native, ec)) fail(base::err::kPathNotFound, folder);
+  std::vector<std::string> names;
+  fs::directory_iterator it(native, ec);
+  if (ec) fail(base::err::kPathFileAccess, folder);
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) fail(base::err::kPathFileAccess, folder);
+    std::error_code typeError;
+    if (it->is_regular_file(typeError)) names.push_back(it->path().filename().string());
+  }
+  if (ec) fail(base::err::kPathFileAccess, folder);
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const std::string ua = base::toUpper(a), ub = base::toUpper(b);
+    return ua != ub ? ua < ub : a < b;
+  });
+
+  const bool slashStyle = folder.find('/') != std::string_view::npos &&
+                          folder.find('\\') == std::string_view::npos;
+  std::string prefix(folder);
+  if (!isSeparator(prefix.back())) prefix += slashStyle ? '/' : '\\';
+  std::vector<std::string> paths;
+  paths.reserve(names.size());
+  for (const auto& name : names) paths.push_back(prefix + name);
+  return paths;
+}
+
+std::string baseName(std::string_view path) {
+  while (!path.empty() && isSeparator(path.back())) path.remove_suffix(1);
+  const std::size_t sep = path.find_last_of("\\/");
+  if (sep != std::string_view::npos) path.remove_prefix(sep + 1);
+  const std::size_t dot = path.rfind('.');
+  return std::string(dot == std::string_view::npos ? path : path.substr(0, dot));
+}
+
+std::string moduleFolder() {
+  const auto& state = base::thread().slot<FileSystemState>();
+  if (!state.moduleFolderOverride.empty()) return state.moduleFolderOverride;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return fs::current_path(ec).string();
+  return exe.parent_path().string();
+}
+
+void setModuleFolder(std::string folder) {
+  base::thread().slot<FileSystemState>().moduleFolderOverride = std::move(folder);
+}
+
+bool fileExists(std::string_view path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_regular_file(nativePath(path), ec);
+}
+
+bool folderExists(std::string_view path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_directory(nativePath(path), ec);
+}
+
+std::string readFileBytes(std::string_view path) {
+  Descriptor file(openExisting(path, O_RDONLY));
+  std::string out;
+  char buf[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(file.get(), buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(errno == EISDIR ? base::err::kPathFileAccess : base::err::kDeviceIO, path);
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+void writeFileBytes(std::string_view path, std::string_view bytes) {
+  // Overwritten in place and cut after: the old blocks are reused, so a full disk
+  // cannot strike before the new content has the old one's size.
+  Descriptor file(openExisting(path, O_WRONLY));
+  writeFrom(file.get(), 0, bytes, path);
+  if (::ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0) failWrite(errno, path);
+  if (file.close() != 0) failWrite(errno, path);
+}
+
+void appendFileBytes(std::string_view path, std::string_view bytes) {
+  Descriptor file(openExisting(path, O_WRONLY));
+  struct stat st {};
+  if (::fstat(file.get(), &st) != 0) failWrite(errno, path);
+  writeFrom(file.get(), st.st_size, bytes, path);
+  if (file.close() != 0) failWrite(errno, path);
+}
+
+}  // namespace os

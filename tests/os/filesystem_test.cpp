@@ -1,0 +1,145 @@
+#include "platform/os/filesystem.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "base/thread_state.h"
+
+namespace os {
+namespace {
+
+namespace fs = std::filesystem;
+
+int errorOf(auto&& f) {
+  try {
+    f();
+  } catch (const base::Error& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+class FileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("quill_fs_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string make(const std::string& name, const std::string& content = "") {
+    const fs::path p = dir_ / name;
+    std::ofstream(p, std::ios::binary) << content;
+    return p.string();
+  }
+
+  base::ThreadScope scope_;
+  fs::path dir_;
+};
+
+TEST(NativePath, BackslashesBecomeSlashes) {
+  EXPECT_EQ(nativePath("C:\\Data\\fr.lng"), "C:/Data/fr.lng");
+  EXPECT_EQ(nativePath("/opt/q\\Tarnwickstole.ini"), "/opt/q/Tarnwickstole.ini");
+  EXPECT_EQ(nativePath(""), "");
+}
+
+TEST(BaseName, LastComponentWithoutExtension) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\Data\\fr.lng", "fr"},  {"/opt/q/en.LNG", "en"},   {"a.tar.gz", "a.tar"},
+      {"noext", "noext"},          {"dir\\sub\\", "sub"},      {"x/.hidden", ""},
+      {"mixed/dir\\file.txt", "file"}, {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(baseName(in), out) << in;
+}
+
+TEST_F(FileSystemTest, ListsFilesOnlyInNameOrder) {
+  make("b.lng");
+  make("A.lng");
+  make("c.txt");
+  make("a2.lng");
+  fs::create_directory(dir_ / "sub.lng");
+  const std::string folder = dir_.string();
+  EXPECT_EQ(listFiles(folder), (std::vector<std::string>{folder + "/A.lng", folder + "/a2.lng",
+                                                         folder + "/b.lng", folder + "/c.txt"}));
+  // A folder written the system's way keeps its separator.
+  const std::string windowsStyle = "\\" + folder.substr(1);
+  std::string expected = windowsStyle + "\\A.lng";
+  EXPECT_EQ(listFiles(windowsStyle).front(), expected);
+  EXPECT_EQ(listFiles(folder + "/").front(), folder + "/A.lng");
+}
+
+TEST_F(FileSystemTest, ListingAMissingFolderRaisesPathNotFound) {
+  EXPECT_EQ(errorOf([&] { listFiles((dir_ / "none").string()); }), base::err::kPathNotFound);
+  EXPECT_EQ(errorOf([&] { listFiles(make("file")); }), base::err::kPathNotFound);
+  EXPECT_EQ(errorOf([] { listFiles(""); }), base::err::kPathNotFound);
+  EXPECT_TRUE(listFiles(dir_.string()).size() == 1);
+}
+
+TEST_F(FileSystemTest, ModuleFolderCanBeOverriddenPerThread) {
+  EXPECT_TRUE(fs::exists(moduleFolder()));
+  setModuleFolder("/some/where");
+  EXPECT_EQ(moduleFolder(), "/some/where");
+  {
+    base::ThreadScope other;
+    EXPECT_NE(moduleFolder(), "/some/where");
+  }
+  setModuleFolder("");
+  EXPECT_NE(moduleFolder(), "/some/where");
+}
+
+TEST_F(FileSystemTest, ReadErrorsHaveTheClassicNumbers) {
+  const std::string file = make("s.ini", "Lng=fr\r\n");
+  EXPECT_EQ(readFileBytes(file), "Lng=fr\r\n");
+  EXPECT_EQ(readFileBytes(nativePath(file)), "Lng=fr\r\n");
+  std::string backslashed = file;
+  for (char& c : backslashed)
+    if (c == '/') c = '\\';
+  EXPECT_EQ(readFileBytes(backslashed), "Lng=fr\r\n");
+  EXPECT_EQ(errorOf([] { readFileBytes(""); }), base::err::kBadFileName);
+  EXPECT_EQ(errorOf([&] { readFileBytes((dir_ / "none.ini").string()); }), base::err::kFileNotFound);
+  EXPECT_EQ(errorOf([&] { readFileBytes((dir_ / "no" / "x.ini").string()); }), base::err::kPathNotFound);
+  EXPECT_EQ(errorOf([&] { readFileBytes(dir_.string()); }), base::err::kPathFileAccess);
+  EXPECT_EQ(errorOf([] { readFileBytes("\\Tarnwickstole.ini"); }), base::err::kFileNotFound);
+}
+
+TEST_F(FileSystemTest, WritesNeverCreateFiles) {
+  const std::string missing = (dir_ / "none.ini").string();
+  EXPECT_EQ(errorOf([&] { writeFileBytes(missing, "x"); }), base::err::kFileNotFound);
+  EXPECT_EQ(errorOf([&] { appendFileBytes(missing, "x"); }), base::err::kFileNotFound);
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST_F(FileSystemTest, WriteReplacesAndAppendExtends) {
+  const std::string file = make("s.ini", "a long first content\r\n");
+  writeFileBytes(file, "short\r\n");
+  EXPECT_EQ(readFileBytes(file), "short\r\n");
+  appendFileBytes(file, "more\r\n");
+  EXPECT_EQ(readFileBytes(file), "short\r\nmore\r\n");
+  writeFileBytes(file, "");
+  EXPECT_EQ(readFileBytes(file), "");
+}
+
+TEST_F(FileSystemTest, ReadOnlyFileRefusesWritesAndStaysUnchanged) {
+  const std::string file = make("ro.ini", "Lng=fr\r\n");
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(readFileBytes(file), "Lng=fr\r\n");
+  EXPECT_EQ(errorOf([&] { writeFileBytes(file, "x"); }), base::err::kPathFileAccess);
+  EXPECT_EQ(errorOf([&] { appendFileBytes(file, "x"); }), base::err::kPathFileAccess);
+  EXPECT_EQ(readFileBytes(file), "Lng=fr\r\n");
+}
+
+TEST_F(FileSystemTest, FullDiskIsReported) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  EXPECT_EQ(errorOf([] { appendFileBytes("/dev/full", "x"); }), base::err::kDiskFull);
+}
+
+}  // namespace
+}  // namespace os
