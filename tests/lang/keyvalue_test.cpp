@@ -1,0 +1,198 @@
+#include "lang/keyvalue.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "base/error.h"
+#include "base/thread_state.h"
+#include "lang/lang_state.h"
+
+namespace lang {
+namespace {
+
+namespace fs = std::filesystem;
+
+class KeyValueFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("quill_kv_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    file_ = (dir_ / "Tarnwickstole.ini").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void write(const std::string& bytes) { std::ofstream(file_, std::ios::binary) << bytes; }
+  std::string read() const {
+    std::ifstream in(file_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  int errorOf(auto&& f) {
+    try {
+      f();
+    } catch (const base::Error& e) {
+      return e.number();
+    }
+    return 0;
+  }
+
+  base::ThreadScope scope_;
+  fs::path dir_;
+  std::string file_;
+};
+
+enum class Op { Ini, Lng };
+
+struct Case {
+  const char* what;
+  const char* before;
+  Op op;
+  const char* key;
+  bool writeFlag;
+  const char* value;
+  const char* result;
+  const char* after;  // nullptr: the file is left as it was
+};
+
+const Case kCases[] = {
+    // Matching.
+    {"other case matches", "lng=fr\r\n", Op::Ini, "Lng", false, "", "fr", nullptr},
+    {"upper case matches", "LNG=fr\r\n", Op::Ini, "Lng", false, "", "fr", nullptr},
+    {"blank before the key", " Lng=fr\r\n", Op::Ini, "Lng", false, "", "", nullptr},
+    {"blank before the =", "Lng =fr\r\n", Op::Ini, "Lng", false, "", "", nullptr},
+    {"key given with blanks", "Lng=fr\r\n", Op::Ini, "  Lng  ", false, "", "fr", nullptr},
+    {"longer key is another key", "Lng2=x\r\nLng=fr\r\n", Op::Ini, "Lng", false, "", "fr", nullptr},
+    {"line shorter than the key", "Ln\r\n", Op::Ini, "Lng", false, "", "", nullptr},
+    {"value holds =", "Lng=a=b\r\n", Op::Ini, "Lng", false, "", "a=b", nullptr},
+    {"trailing blanks kept", "Lng=fr  \r\n", Op::Ini, "Lng", false, "", "fr  ", nullptr},
+    {"empty line skipped for reading", "Lng=\r\nLng=en\r\n", Op::Ini, "Lng", false, "", "en", nullptr},
+    {"first value wins", "Lng=a\r\nLng=b\r\n", Op::Lng, "Lng", false, "", "a", nullptr},
+    {"absent key", "X=1\r\n", Op::Ini, "Lng", false, "", "", nullptr},
+    {"only empty values", "Lng=\r\nlng=\r\n", Op::Lng, "Lng", false, "", "", nullptr},
+    {"empty file", "", Op::Ini, "Lng", false, "", "", nullptr},
+    // Line ends.
+    {"LF alone does not end a line", "Lng=fr\nX=1\n", Op::Ini, "Lng", false, "", "fr\nX=1\n", nullptr},
+    {"LF-only file is one line", "A=1\nLng=fr\n", Op::Ini, "Lng", false, "", "", nullptr},
+    {"lone CR ends a line", "A=1\rLng=fr\r", Op::Ini, "Lng", false, "", "fr", nullptr},
+    {"no line end at the end", "A=1\r\nLng=fr", Op::Ini, "Lng", false, "", "fr", nullptr},
+    // IniKeyValue writing.
+    {"ini replaces every line of the key", "Lng=a\r\nX=1\r\nlng=b\r\n", Op::Ini, "Lng", true, "c", "c",
+     "Lng=c\r\nX=1\r\nLng=c\r\n"},
+    {"ini writes the trimmed key in the caller's case", "LNG=fr\r\n", Op::Ini, "  lng ", true, "en",
+     "en", "lng=en\r\n"},
+    {"ini appends an absent key", "X=1\r\n\r\nfree text\r\n", Op::Ini, "Lng", true, "fr", "fr",
+     "X=1\r\n\r\nfree text\r\nLng=fr\r\n"},
+    {"ini fills an empty value", "Lng=\r\n", Op::Ini, "Lng", true, "fr", "fr", "Lng=fr\r\n"},
+    {"ini writes into an empty file", "", Op::Ini, "Lng", true, "fr", "fr", "Lng=fr\r\n"},
+    {"ini writes an empty value", "Lng=fr\r\n", Op::Ini, "Lng", true, "", "", "Lng=\r\n"},
+    {"rewrite ends every line with CR LF", "A=1\rLng=fr\r", Op::Ini, "Lng", true, "x", "x",
+     "A=1\r\nLng=x\r\n"},
+    {"append after a last line without end", "A=1", Op::Ini, "B", true, "2", "2", "A=1\r\nB=2\r\n"},
+    {"append after a last line ending in LF", "A=1\n", Op::Ini, "B", true, "2", "2",
+     "A=1\n\r\nB=2\r\n"},
+    {"append after a lone CR", "A=1\r", Op::Ini, "B", true, "2", "2", "A=1\rB=2\r\n"},
+    // LngKeyValue writing.
+    {"lng keeps a line that has a value", "msg_1=Hello\r\n", Op::Lng, "msg_1", true, "Bye", "Bye",
+     nullptr},
+    {"lng fills a line with an empty value", "msg_1=\r\n", Op::Lng, "msg_1", true, "Bye", "Bye",
+     "msg_1=Bye\r\n"},
+    {"lng fills only the empty one", "k=\r\nk=v\r\n", Op::Lng, "K", true, "new", "new",
+     "K=new\r\nk=v\r\n"},
+    {"lng appends an absent key", "a=1\r\n", Op::Lng, "009_me", true, "Etiquettes", "Etiquettes",
+     "a=1\r\n009_me=Etiquettes\r\n"},
+    {"lng rewrites the file with its own content", "k=v\rA=1", Op::Lng, "k", true, "x", "x",
+     "k=v\r\nA=1\r\n"},
+    // The empty key.
+    {"empty key reads nothing", "=x\r\n", Op::Ini, "   ", false, "", "", nullptr},
+    {"empty key writes nothing", "=x\r\n", Op::Ini, "", true, "v", "", nullptr},
+    {"empty key writes nothing to a language file", "=x\r\n", Op::Lng, " ", true, "v", "", nullptr},
+    // Windows-1252 on disk, UTF-8 in memory.
+    {"8-bit text reads as UTF-8", "Lng=Fran\xE7" "ais\r\n", Op::Ini, "Lng", false, "", "Français", nullptr},
+    {"text is written in 8 bits", "X=1\r\n", Op::Ini, "Lng", true, "Español €", "Español €",
+     "X=1\r\nLng=Espa\xF1ol \x80\r\n"},
+    {"missing characters become ?", "X=1\r\n", Op::Ini, "T", true, "日本", "日本", "X=1\r\nT=??\r\n"},
+    {"unchanged lines keep their bytes", "A=\x81\x8D\xFF\r\nB=1\r\n", Op::Ini, "B", true, "2", "2",
+     "A=\x81\x8D\xFF\r\nB=2\r\n"},
+    {"a key with accents counts characters", "Cl\xE9=1\r\n", Op::Ini, "CLÉ", false, "", "1", nullptr},
+};
+
+TEST_F(KeyValueFile, BehavesAsEachCaseSays) {
+  for (const Case& c : kCases) {
+    write(c.before);
+    const std::string got = c.op == Op::Ini ? IniKeyValue(c.key, file_, c.writeFlag, c.value)
+                                            : LngKeyValue(c.key, file_, c.writeFlag, c.value);
+    EXPECT_EQ(got, c.result) << c.what;
+    EXPECT_EQ(read(), c.after ? c.after : c.before) << c.what;
+  }
+}
+
+TEST_F(KeyValueFile, EmptyFileNameMeansTheDefaultFile) {
+  write("Lng=fr\r\n");
+  state().SettingsFile = file_;
+  EXPECT_EQ(IniKeyValue("Lng", "", false, ""), "fr");
+  IniKeyValue("Lng", "", true, "en");
+  EXPECT_EQ(read(), "Lng=en\r\n");
+
+  const std::string language = (dir_ / "en.lng").string();
+  std::ofstream(language, std::ios::binary) << ":Language=English\r\nmsg_101=Quillarven 1.0\r\n";
+  state().CurrentLanguage = {"English", language};
+  EXPECT_EQ(LngKeyValue("msg_101", "", false, ""), "Quillarven 1.0");
+  EXPECT_EQ(LngKeyValue(":language", "", false, ""), "English");
+}
+
+TEST_F(KeyValueFile, FileThatCannotBeOpenedRaisesAndIsNeverCreated) {
+  const std::string missing = (dir_ / "none.ini").string();
+  for (bool writeFlag : {false, true}) {
+    EXPECT_EQ(errorOf([&] { IniKeyValue("Lng", missing, writeFlag, "fr"); }), base::err::kFileNotFound);
+    EXPECT_EQ(errorOf([&] { LngKeyValue("Lng", missing, writeFlag, "fr"); }), base::err::kFileNotFound);
+  }
+  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_EQ(errorOf([&] { IniKeyValue("Lng", (dir_ / "no" / "x.ini").string(), false, ""); }),
+            base::err::kPathNotFound);
+  // No settings file path at all, and no current language file.
+  EXPECT_EQ(errorOf([&] { IniKeyValue("Lng", "", false, ""); }), base::err::kBadFileName);
+  EXPECT_EQ(errorOf([&] { LngKeyValue("msg_1", "", false, ""); }), base::err::kBadFileName);
+  // The empty key never reaches the file.
+  EXPECT_EQ(IniKeyValue(" ", missing, true, "x"), "");
+}
+
+TEST_F(KeyValueFile, ReadOnlyFileFailsToWriteAndKeepsItsContent) {
+  write("Lng=fr\r\n");
+  fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(IniKeyValue("Lng", file_, false, ""), "fr");
+  EXPECT_EQ(errorOf([&] { IniKeyValue("Lng", file_, true, "en"); }), base::err::kPathFileAccess);
+  EXPECT_EQ(errorOf([&] { IniKeyValue("New", file_, true, "x"); }), base::err::kPathFileAccess);
+  EXPECT_EQ(read(), "Lng=fr\r\n");
+}
+
+std::string linesOf(int count, const char* last) {
+  std::string s;
+  for (int i = 1; i < count; ++i) s += "L" + std::to_string(i) + "=x\r\n";
+  return s + last + "\r\n";
+}
+
+TEST_F(KeyValueFile, ThirtyTwoThousandSevenHundredSixtySevenLinesWork) {
+  write(linesOf(32767, "Last=yes"));
+  EXPECT_EQ(IniKeyValue("Last", file_, false, ""), "yes");
+  EXPECT_EQ(IniKeyValue("Last", file_, true, "no"), "no");
+  EXPECT_EQ(IniKeyValue("Last", file_, false, ""), "no");
+}
+
+TEST_F(KeyValueFile, TheLineAfterThatOverflows) {
+  const std::string content = linesOf(32768, "Last=yes");
+  write(content);
+  EXPECT_EQ(errorOf([&] { IniKeyValue("Last", file_, false, ""); }), base::err::kOverflow);
+  EXPECT_EQ(errorOf([&] { IniKeyValue("L1", file_, true, "y"); }), base::err::kOverflow);
+  EXPECT_EQ(errorOf([&] { LngKeyValue("Absent", file_, false, ""); }), base::err::kOverflow);
+  EXPECT_EQ(read(), content);
+  // A read that finds its value early stops before the limit.
+  EXPECT_EQ(IniKeyValue("L1", file_, false, ""), "x");
+}
+
+}  // namespace
+}  // namespace lang
