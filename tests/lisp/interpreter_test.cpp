@@ -111,6 +111,8 @@ TEST(LispEvaluator, FailuresRaiseALispErrorWithAClearDescription) {
       {"(vlax-variant-value 1)", "bad argument type: variantp: 1"},
       {"(vlax-safearray->list '(1))", "bad argument type: safearrayp: (1)"},
       {"(setq t 1)", "attempt to set a constant: T"},
+      {"(foreach t '(1) 1)", "attempt to bind a constant: T"},
+      {"(defun f (t) 1)", "attempt to bind a constant: T"},
       {"(length '(1 . 2))", "bad list"},
       {"(read 5)", "bad argument type: stringp: 5"},
       {"(mapcar 'setq '(a))", "bad function"},
@@ -167,7 +169,8 @@ TEST(LispEvaluator, LongAndDeepDataAreReleasedWithoutExhaustingTheStack) {
   EXPECT_EQ(run(in, "(length l)"), "100000");
   in.evaluate("(setq d nil e nil) (repeat 100000 (setq d (list d) e (list e)))");
   EXPECT_EQ(run(in, "(equal d e)"), "T");
-  EXPECT_FALSE(print(in.value("D")).empty());
+  EXPECT_LT(print(in.value("D")).size(), 1000u);  // printed forms are cut short
+  EXPECT_LT(print(in.value("L")).size(), 2100u);
   in.evaluate("(setq l nil d nil e nil)");
   EXPECT_TRUE(in.value("D").isNil());
 }

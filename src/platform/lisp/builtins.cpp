@@ -165,6 +165,7 @@ Datum fForeach(Interpreter& in, const Datum& args) {
   const auto a = formArgs(args);
   arity(a, 2, SIZE_MAX);
   const std::string& name = needSymbol(a[0]).symbolName();
+  if (name == "T") fail("attempt to bind a constant: T");
   const auto items = elements(needList(in.eval(a[1])));
   Binding binding(in, name);
   Datum result;

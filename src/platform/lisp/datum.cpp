@@ -205,7 +205,9 @@ bool equal(const Datum& a, const Datum& b) {
 
 namespace {
 
+// Printed forms go into error messages: nesting and length are cut short.
 constexpr int kPrintDepth = 200;
+constexpr std::size_t kPrintLength = 2000;
 
 std::string printReal(double v) {
   char buf[32];
@@ -254,6 +256,10 @@ void printTo(std::string& out, const Datum& d, int depth) {
       const Datum* p = &d;
       bool first = true;
       while (p->isCons()) {
+        if (out.size() > kPrintLength) {
+          out += " ...)";
+          return;
+        }
         if (!first) out += ' ';
         first = false;
         printTo(out, p->car(), depth + 1);
