@@ -1,0 +1,59 @@
+#include "platform/user/terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "base/thread_state.h"
+
+namespace {
+
+class TerminalTest : public ::testing::Test {
+ protected:
+  user::TerminalUser& terminal(const std::string& input) {
+    in_.str(input);
+    user_ = std::make_unique<user::TerminalUser>(in_, shown_, transcript_);
+    return *user_;
+  }
+  base::ThreadScope scope_;
+  std::istringstream in_;
+  std::ostringstream shown_;
+  std::ostringstream out_;
+  user::Transcript transcript_{out_};
+  std::unique_ptr<user::TerminalUser> user_;
+};
+
+TEST_F(TerminalTest, ShowsTheDialogBeforeEachReadAndAsksAgainAfterABadLine) {
+  auto& t = terminal("clik X\nhelp\nclick BtnOK\n");
+  auto action = t.dialogAction([] { return std::vector<std::string>{"look fmX \"X\" at 0 0 1 1"}; });
+  EXPECT_EQ(action.control, "BtnOK");
+  const std::string shown = shown_.str();
+  EXPECT_NE(shown.find("look fmX \"X\" at 0 0 1 1\nwaiting for a dialog action"), std::string::npos);
+  EXPECT_NE(shown.find("error: unknown action 'clik'"), std::string::npos);
+  EXPECT_NE(shown.find("choose C #N"), std::string::npos);  // help lists the actions
+  EXPECT_EQ(out_.str(), "");  // nothing the program showed beside the dialog itself
+}
+
+TEST_F(TerminalTest, ARejectedActionIsReportedAndTheCallerAsksAgain) {
+  auto& t = terminal("");
+  t.reject("BtnReplace is disabled");
+  EXPECT_EQ(shown_.str(), "error: BtnReplace is disabled\n");
+}
+
+TEST_F(TerminalTest, MessageBoxesShowTheirButtonsAndTakeOnlyThose) {
+  auto& t = terminal("answer OK\nanswer no\n");
+  EXPECT_EQ(t.message("Quillarven 1.0", user::Icon::Question, user::Buttons::YesNo, "Sure?"),
+            user::Answer::No);
+  EXPECT_NE(shown_.str().find("message \"Quillarven 1.0\" question YesNo \"Sure?\""),
+            std::string::npos);
+  EXPECT_NE(shown_.str().find("error: the box has no button OK"), std::string::npos);
+}
+
+TEST_F(TerminalTest, TheEndOfInputStopsAWaitButEndsTheTopLevelQuietly) {
+  auto& t = terminal("quit\n");
+  EXPECT_EQ(t.topLevel().kind, user::TopLevelAction::Kind::End);
+  EXPECT_EQ(t.topLevel().kind, user::TopLevelAction::Kind::End);
+  EXPECT_THROW(t.point("Point :", std::nullopt, {}), user::ScriptError);
+}
+
+}  // namespace
