@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@ inline constexpr int kErrInvalidInput = -2145320928;    // Esc, Enter or a miss 
 inline constexpr int kErrKeyNotFound = -2145386413;     // a block name the drawing lacks
 inline constexpr int kErrDuplicateKey = -2145386405;    // a selection set name that exists
 inline constexpr int kErrBadFile = -2145386390;         // a drawing file that cannot be read
+inline constexpr int kErrNoInterface = -2147221005;     // GetInterfaceObject: unknown identifier
 
 // Every drawing entity. Members by name, ignoring case: ObjectName, Layer, Color,
 // Visible, Update, Delete, Length, Circumference, ArcLength, Area, Perimeter;
@@ -103,10 +105,15 @@ class Utility {
   virtual double GetAngle(const Point& base, std::string_view prompt) = 0;  // radians
 };
 
+// Answers GetInterfaceObject; null for an identifier it does not serve.
+using InterfaceProvider = std::function<base::ObjectPtr(std::string_view id)>;
+
 class Application {
  public:
   virtual ~Application() = default;
+  // Raises kErrNoInterface unless the provider serves the identifier.
   virtual base::ObjectPtr GetInterfaceObject(std::string_view id) = 0;
+  virtual void setInterfaceProvider(InterfaceProvider provider) = 0;
 };
 
 class Document {

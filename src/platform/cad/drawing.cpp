@@ -1,0 +1,438 @@
+#include "platform/cad/drawing.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+
+#include "base/compare.h"
+#include "base/error.h"
+#include "platform/cad/drawing_data.h"
+#include "platform/cad/geometry.h"
+#include "platform/cad/prompts.h"
+#include "platform/cad/selection.h"
+
+namespace cad {
+
+namespace detail {
+
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180;
+
+// Groups of a record being built.
+struct TagList {
+  DrawingData& d;
+  std::vector<dxf::Tag> tags;
+  void add(int code, std::string_view v) { tags.push_back(d.tag(code, v)); }
+  void real(int code, double v) { add(code, dxf::formatReal(v)); }
+  void point(int code, const Point& p) {
+    real(code, p.x);
+    real(code + 10, p.y);
+    real(code + 20, p.z);
+  }
+  void copy(const EntityNode& from, int code) {
+    if (auto v = from.raw(code)) add(code, *v);
+  }
+};
+
+NodePtr newNode(DrawingData& d, Kind kind, std::vector<dxf::Tag> tags, std::string handle) {
+  auto n = std::make_shared<EntityNode>();
+  n->rec.tags = std::move(tags);
+  n->rec.dirty = true;
+  n->kind = kind;
+  n->doc = &d;
+  n->handleText = std::move(handle);
+  return n;
+}
+
+}  // namespace
+
+DrawingData::~DrawingData() {
+  for (auto& n : nodes) {
+    n->gone = true;
+    n->doc = nullptr;
+  }
+  for (auto& s : selectionSets) s->detach();
+}
+
+NodePtr DrawingData::byHandle(std::string_view handle) const {
+  auto h = dxf::parseHandle(handle);
+  if (!h) return nullptr;
+  auto it = handles.find(*h);
+  return it == handles.end() ? nullptr : it->second->shared_from_this();
+}
+
+BlockDef* DrawingData::findBlock(std::string_view name) const {
+  auto it = blockByKey.find(nameKey(name));
+  return it == blockByKey.end() ? nullptr : it->second;
+}
+
+bool DrawingData::hasLayer(std::string_view name) const {
+  auto it = tables.find("LAYER");
+  if (it == tables.end()) return true;  // a drawing without a layer table takes any name
+  return it->second.byName.count(nameKey(name)) != 0;
+}
+
+std::string DrawingData::allocateHandle() { return dxf::formatHandle(nextHandle++); }
+
+void DrawingData::reindex(EntityNode& node) {
+  if (!node.isTopLevel() || node.gone) return;
+  auto v = node.raw(2);
+  if (!v) {
+    node.indexKey.clear();
+    return;
+  }
+  node.indexKey = nameKey(decode(*v));
+  auto& bucket = byGroupTwo[node.indexKey];
+  if (bucket.empty() || bucket.back()->seq < node.seq) {
+    bucket.push_back(&node);
+  } else {
+    auto at = std::lower_bound(bucket.begin(), bucket.end(), node.seq,
+                               [](const EntityNode* e, std::uint32_t s) { return e->seq < s; });
+    if (at == bucket.end() || *at != &node) bucket.insert(at, &node);
+  }
+}
+
+void DrawingData::unindex(EntityNode& node) { node.indexKey.clear(); }
+
+std::vector<EntityNode*> DrawingData::withGroupTwo(const std::string& key) {
+  auto it = byGroupTwo.find(key);
+  if (it == byGroupTwo.end()) return {};
+  auto& bucket = it->second;
+  // Entries of erased or renamed entities go when the bucket is next read.
+  std::erase_if(bucket, [&](const EntityNode* e) { return e->gone || e->indexKey != key; });
+  return bucket;
+}
+
+namespace {
+
+// Inserts pieces into the file order, moving every index kept after them.
+void insertPieces(DrawingData& d, std::size_t pos, const std::vector<DrawingData::Piece>& pieces) {
+  const std::size_t k = pieces.size();
+  auto shift = [&](std::size_t& i) {
+    if (i >= pos) i += k;
+  };
+  auto shiftOpt = [&](std::optional<std::size_t>& i) {
+    if (i) shift(*i);
+  };
+  shiftOpt(d.entitiesEnd);
+  shiftOpt(d.blocksEnd);
+  shiftOpt(d.tablesEnd);
+  shiftOpt(d.eofIndex);
+  for (auto& [name, t] : d.tables) shift(t.endIndex);
+  for (BlockDef* b : d.blocks) shift(b->endIndex);
+  std::unordered_map<std::size_t, std::vector<DrawingData::Piece>> moved;
+  for (auto& [i, list] : d.before) moved[i >= pos ? i + k : i] = std::move(list);
+  d.before = std::move(moved);
+  d.seq.insert(d.seq.begin() + static_cast<std::ptrdiff_t>(pos), pieces.begin(), pieces.end());
+}
+
+dxf::Record* newRecord(DrawingData& d, std::initializer_list<std::pair<int, std::string_view>> tags) {
+  dxf::Record r;
+  for (auto& [c, v] : tags) r.tags.push_back(d.tag(c, v));
+  d.records.push_back(std::move(r));
+  return &d.records.back();
+}
+
+}  // namespace
+
+// A section the file lacks, made before EOF (BLOCKS before ENTITIES).
+std::size_t ensureSection(DrawingData& d, std::string_view name) {
+  std::optional<std::size_t>& end = name == "ENTITIES" ? d.entitiesEnd : d.blocksEnd;
+  if (end) return *end;
+  std::size_t pos = d.eofIndex.value_or(d.seq.size());
+  if (name == "BLOCKS" && d.entitiesEnd) {
+    // Before the ENTITIES section's head.
+    std::size_t i = *d.entitiesEnd;
+    while (i > 0 && !(d.seq[i].rec && d.seq[i].rec->type() == "SECTION")) --i;
+    pos = i;
+  }
+  dxf::Record* head = newRecord(d, {{0, "SECTION"}, {2, name}});
+  dxf::Record* tail = newRecord(d, {{0, "ENDSEC"}});
+  insertPieces(d, pos, {DrawingData::Piece{head, nullptr}, DrawingData::Piece{tail, nullptr}});
+  end = pos + 1;
+  return *end;
+}
+
+void DrawingData::place(SpaceImpl& space, const NodePtr& node) {
+  const std::size_t at = space.holder ? space.holder->endIndex : ensureSection(*this, "ENTITIES");
+  auto& list = before[at];
+  auto adopt = [&](const NodePtr& n) {
+    list.push_back(Piece{nullptr, n.get()});
+    nodes.push_back(n);
+    if (auto h = dxf::parseHandle(n->handleText)) handles[*h] = n.get();
+  };
+  adopt(node);
+  for (auto& c : node->children) adopt(c);
+  node->space = &space;
+  if (space.holder) {
+    node->block = space.holder;
+    space.holder->entities.push_back(node);
+  }
+  node->seq = nextSeq++;
+  topLevel.push_back(node.get());
+  reindex(*node);
+}
+
+NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef& def, double xs, double ys,
+                                     double zs, double rotation) {
+  if (def.isLayout) base::raise(base::err::kInvalidCall, "A layout cannot be inserted as a block");
+  std::vector<const EntityNode*> defs;
+  for (const auto& e : def.entities)
+    if (e->kind == Kind::Attdef && !e->gone && !(e->integer(70, 0) & 2)) defs.push_back(e.get());
+
+  const std::string handle = allocateHandle();
+  const std::string layer = encode(currentLayer);
+  TagList t{*this, {}};
+  t.add(0, "INSERT");
+  if (writesHandles) t.add(5, handle);
+  if (!r12) {
+    if (!space.ownerHandle.empty()) t.add(330, space.ownerHandle);
+    t.add(100, "AcDbEntity");
+  }
+  if (space.paper()) t.add(67, "1");
+  t.add(8, layer);
+  if (currentColor != 256) t.add(62, std::to_string(currentColor));
+  if (!r12) t.add(100, "AcDbBlockReference");
+  if (!defs.empty()) t.add(66, "1");
+  t.add(2, def.rawName);
+  t.point(10, at);
+  t.real(41, xs);
+  t.real(42, ys);
+  t.real(43, zs);
+  t.real(50, rotation / kDegree);
+  NodePtr ref = newNode(*this, Kind::Insert, std::move(t.tags), handle);
+
+  const geom::Transform2D place = geom::Transform2D::blockReference(at, xs, ys, zs, rotation, def.base);
+  for (const EntityNode* ad : defs) {
+    const std::string h = allocateHandle();
+    TagList a{*this, {}};
+    a.add(0, "ATTRIB");
+    if (writesHandles) a.add(5, h);
+    if (!r12) {
+      a.add(330, handle);
+      a.add(100, "AcDbEntity");
+    }
+    if (space.paper()) a.add(67, "1");
+    if (auto l = ad->raw(8)) a.add(8, *l);
+    else a.add(8, "0");
+    a.copy(*ad, 6);
+    a.copy(*ad, 62);
+    if (!r12) a.add(100, "AcDbText");
+    a.point(10, place.apply(ad->point(10)));
+    a.real(40, ad->real(40, 1) * std::fabs(ys));
+    a.add(1, ad->raw(1).value_or(""));
+    auto tail = [&] {
+      const double rot = ad->real(50, 0) + rotation / kDegree;
+      if (rot != 0) a.real(50, rot);
+      if (auto w = ad->raw(41)) {
+        const double f = ys != 0 && xs != ys ? ad->real(41, 1) * std::fabs(xs / ys) : ad->real(41, 1);
+        a.real(41, f);
+        (void)w;
+      }
+      a.copy(*ad, 51);
+      a.copy(*ad, 7);
+      a.copy(*ad, 71);
+      a.copy(*ad, 72);
+      if (ad->find(11) >= 0) a.point(11, place.apply(ad->point(11)));
+    };
+    const std::string flags = std::to_string(ad->integer(70, 0) & ~2LL);
+    if (!r12) {
+      tail();
+      a.add(100, "AcDbAttribute");
+      a.add(2, ad->raw(2).value_or(""));
+      a.add(70, flags);
+      a.copy(*ad, 73);
+      a.copy(*ad, 74);
+    } else {
+      a.add(2, ad->raw(2).value_or(""));
+      a.add(70, flags);
+      a.copy(*ad, 73);
+      tail();
+      a.copy(*ad, 74);
+    }
+    NodePtr att = newNode(*this, Kind::Attrib, std::move(a.tags), h);
+    att->parent = ref.get();
+    ref->children.push_back(att);
+  }
+  if (!defs.empty()) {
+    const std::string h = allocateHandle();
+    TagList s{*this, {}};
+    s.add(0, "SEQEND");
+    if (writesHandles) s.add(5, h);
+    if (!r12) {
+      s.add(330, handle);
+      s.add(100, "AcDbEntity");
+    }
+    if (space.paper()) s.add(67, "1");
+    s.add(8, layer);
+    NodePtr end = newNode(*this, Kind::SeqEnd, std::move(s.tags), h);
+    end->parent = ref.get();
+    ref->children.push_back(end);
+  }
+  this->place(space, ref);
+  return ref;
+}
+
+NodePtr DrawingData::addLine(SpaceImpl& space, const Point& a, const Point& b) {
+  const std::string handle = allocateHandle();
+  TagList t{*this, {}};
+  t.add(0, "LINE");
+  if (writesHandles) t.add(5, handle);
+  if (!r12) {
+    if (!space.ownerHandle.empty()) t.add(330, space.ownerHandle);
+    t.add(100, "AcDbEntity");
+  }
+  if (space.paper()) t.add(67, "1");
+  t.add(8, encode(currentLayer));
+  if (currentColor != 256) t.add(62, std::to_string(currentColor));
+  if (!r12) t.add(100, "AcDbLine");
+  t.point(10, a);
+  t.point(11, b);
+  NodePtr line = newNode(*this, Kind::Line, std::move(t.tags), handle);
+  place(space, line);
+  return line;
+}
+
+namespace {
+
+bool isPath(std::string_view s) {
+  if (s.find('/') != std::string_view::npos || s.find('\\') != std::string_view::npos) return true;
+  if (s.size() < 4) return false;
+  std::string ext(s.substr(s.size() - 4));
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".dwg" || ext == ".dxf";
+}
+
+}  // namespace
+
+EntityPtr SpaceImpl::InsertBlock(const Point& at, std::string_view nameOrPath, double xScale, double yScale,
+                                 double zScale, double rotation) {
+  BlockDef* def = isPath(nameOrPath) ? &d_->blockFromFile(nameOrPath) : d_->findBlock(nameOrPath);
+  if (!def)
+    base::raise(kErrKeyNotFound, "The block '" + std::string(nameOrPath) + "' is not defined in the drawing");
+  return d_->insertReference(*this, at, *def, xScale, yScale, zScale, rotation);
+}
+
+EntityPtr SpaceImpl::AddLine(const Point& start, const Point& end) { return d_->addLine(*this, start, end); }
+
+namespace {
+
+class BlocksImpl final : public Blocks {
+ public:
+  explicit BlocksImpl(DrawingData* d) : d_(d) {}
+  int Count() const override { return static_cast<int>(d_->blocks.size()); }
+  BlockEntry Item(int index) const override {
+    if (index < 0 || index >= Count()) base::raise(base::err::kSubscript);
+    const BlockDef* b = d_->blocks[index];
+    return BlockEntry{b->name, b->isLayout, (b->flags & (4 | 8)) != 0};
+  }
+
+ private:
+  DrawingData* d_;
+};
+
+class ApplicationImpl final : public Application {
+ public:
+  explicit ApplicationImpl(DrawingData* d) : d_(d) {}
+  base::ObjectPtr GetInterfaceObject(std::string_view id) override {
+    if (d_->interfaceProvider)
+      if (base::ObjectPtr o = d_->interfaceProvider(id)) return o;
+    base::raise(kErrNoInterface, "Problem in loading application: no interface object '" + std::string(id) + "'");
+  }
+  void setInterfaceProvider(InterfaceProvider provider) override { d_->interfaceProvider = std::move(provider); }
+
+ private:
+  DrawingData* d_;
+};
+
+}  // namespace
+}  // namespace detail
+
+struct Drawing::Parts {
+  explicit Parts(detail::DrawingData* d) : blocks(d), sets(d), utility(d), application(d) {}
+  detail::BlocksImpl blocks;
+  detail::SelectionSetsImpl sets;
+  detail::UtilityImpl utility;
+  detail::ApplicationImpl application;
+};
+
+Drawing::Drawing() = default;
+Drawing::~Drawing() = default;
+
+std::shared_ptr<Drawing> Drawing::fromText(std::string bytes, std::string fileName) {
+  std::shared_ptr<Drawing> d(new Drawing());
+  d->d_ = std::make_unique<detail::DrawingData>();
+  d->d_->load(std::move(bytes), std::move(fileName));
+  d->parts_ = std::make_unique<Parts>(d->d_.get());
+  return d;
+}
+
+std::shared_ptr<Drawing> Drawing::load(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) base::raise(base::err::kFileNotFound, "File not found: " + path);
+    base::raise(base::err::kPathFileAccess, "Cannot read " + path);
+  }
+  std::ostringstream s;
+  s << in.rdbuf();
+  return fromText(std::move(s).str(), path);
+}
+
+std::string Drawing::text() { return d_->serialize(); }
+
+void Drawing::save(const std::string& path) {
+  const std::string bytes = d_->serialize();
+  namespace fs = std::filesystem;
+  const fs::path target(path);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const fs::path temp = folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()));
+  auto failWith = [&](const std::string& why) {
+    std::error_code ec;
+    fs::remove(temp, ec);
+    base::raise(base::err::kPathFileAccess, "Cannot save " + path + ": " + why);
+  };
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) failWith(std::strerror(errno));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) failWith("write failed");
+  }
+  std::error_code ec;
+  fs::rename(temp, target, ec);
+  if (ec) failWith(ec.message());
+}
+
+Space& Drawing::ModelSpace() { return *d_->model; }
+Space& Drawing::PaperSpace() { return *d_->paper; }
+Blocks& Drawing::Blocks() { return parts_->blocks; }
+SelectionSets& Drawing::SelectionSets() { return parts_->sets; }
+Utility& Drawing::Utility() { return parts_->utility; }
+Application& Drawing::Application() { return parts_->application; }
+
+void Drawing::setAperture(double units) { d_->aperture = units; }
+double Drawing::aperture() const { return d_->aperture; }
+
+void Drawing::setCurrentLayer(std::string_view layer) {
+  if (!d_->hasLayer(layer)) base::raise(kErrKeyNotFound, "The layer '" + std::string(layer) + "' does not exist");
+  d_->currentLayer = std::string(layer);
+}
+const std::string& Drawing::currentLayer() const { return d_->currentLayer; }
+void Drawing::setCurrentColor(int aci) { d_->currentColor = aci; }
+std::string Drawing::version() const { return d_->version; }
+
+EntityPtr Drawing::entityByHandle(std::string_view handle) const { return d_->byHandle(handle); }
+
+void Drawing::setInterfaceProvider(InterfaceProvider provider) {
+  d_->interfaceProvider = std::move(provider);
+}
+
+}  // namespace cad

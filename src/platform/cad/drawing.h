@@ -1,0 +1,78 @@
+// A DXF drawing as the CAD host's document: load it, let the system work on it
+// through the object model, save it.
+//
+// ASCII DXF of R12 (AC1009) and R13 to R2018 (AC1012 to AC1032) is read in the
+// file's own encoding. Everything the file holds is kept: a record that was not
+// changed is written back byte for byte; a changed or new one is written from its
+// groups, with the file's line ends. Malformed input raises base::Error with
+// kErrBadFile and a message "FILE:LINE: what was expected".
+//
+// InsertBlock with a drawing file path: the block takes the file's base name. When
+// the drawing already holds a block of that name (letter case ignored), that
+// definition is kept and used and the file is not read, as a CAD host does without
+// an explicit redefinition. Otherwise the block is made from the file's model space
+// with the layers, line types, text styles and nested blocks its entities use (those
+// the drawing already has are kept as they are); dimension styles are not brought:
+// a dimension keeps its style name, and the host falls back to its standard style
+// when the drawing lacks it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/cad/object_model.h"
+
+namespace cad {
+
+namespace detail {
+class DrawingData;
+}
+
+class Drawing final : public Document {
+ public:
+  // Raises 53 for a missing file and kErrBadFile for one that is not ASCII DXF.
+  static std::shared_ptr<Drawing> load(const std::string& path);
+  // From the file's bytes; `fileName` names it in error messages.
+  static std::shared_ptr<Drawing> fromText(std::string bytes, std::string fileName = "drawing.dxf");
+
+  ~Drawing() override;
+  Drawing(const Drawing&) = delete;
+  Drawing& operator=(const Drawing&) = delete;
+
+  // Writes a temporary file beside `path` and renames it over `path` once complete;
+  // raises 75 (the target is left as it was) when that fails.
+  void save(const std::string& path);
+  std::string text();  // the DXF that save writes
+
+  Space& ModelSpace() override;
+  cad::Blocks& Blocks() override;
+  cad::SelectionSets& SelectionSets() override;
+  cad::Utility& Utility() override;
+  cad::Application& Application() override;
+
+  // The active paper-space layout (R12's $PAPER_SPACE).
+  Space& PaperSpace();
+  // The pick aperture in drawing units (default 0.5).
+  void setAperture(double units);
+  double aperture() const;
+  // Layer and colour of new entities (from $CLAYER and $CECOLOR at load).
+  void setCurrentLayer(std::string_view layer);
+  const std::string& currentLayer() const;
+  void setCurrentColor(int aci);
+  std::string version() const;  // $ACADVER
+  // The entity with that handle (model space, layouts, blocks, attributes), or null.
+  EntityPtr entityByHandle(std::string_view handle) const;
+  // What GetInterfaceObject answers with.
+  void setInterfaceProvider(InterfaceProvider provider);
+
+ private:
+  Drawing();
+  struct Parts;
+  std::unique_ptr<detail::DrawingData> d_;
+  std::unique_ptr<Parts> parts_;
+};
+using DrawingPtr = std::shared_ptr<Drawing>;
+
+}  // namespace cad

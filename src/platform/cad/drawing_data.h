@@ -1,0 +1,233 @@
+// The engine's inside: entity views over DXF records, block definitions, spaces
+// and the document that holds them in file order. Only the engine's own sources
+// include this; everyone else sees object_model.h and drawing.h.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "base/point.h"
+#include "base/value.h"
+#include "platform/cad/dxf_tags.h"
+#include "platform/cad/object_model.h"
+#include "platform/cad/text_codec.h"
+
+namespace cad::detail {
+
+using base::Point;
+
+enum class Kind : std::uint8_t {
+  Insert, Attrib, Attdef, Line, LwPolyline, Polyline, Vertex, SeqEnd,
+  Circle, Arc, Ellipse, Text, MText, Point, Hatch, Dimension, Other
+};
+Kind kindOfType(std::string_view type);
+
+class DrawingData;
+struct BlockDef;
+class SpaceImpl;
+
+// Upper-case key of a name, for lookups that ignore letter case.
+std::string nameKey(std::string_view utf8);
+
+// One entity: its record and what the members need to find their way.
+class EntityNode final : public Entity, public std::enable_shared_from_this<EntityNode> {
+ public:
+  dxf::Record rec;
+  Kind kind = Kind::Other;
+  bool gone = false;               // erased, or its drawing was closed
+  std::uint32_t seq = 0;           // order of model space, then the layouts
+  DrawingData* doc = nullptr;
+  SpaceImpl* space = nullptr;      // top-level entities of model space or a layout
+  BlockDef* block = nullptr;       // entities of a block definition
+  EntityNode* parent = nullptr;    // ATTRIB, VERTEX, SEQEND
+  std::vector<std::shared_ptr<EntityNode>> children;  // ATTRIBs or VERTEXes, then SEQEND
+  std::string handleText;
+  std::string indexKey;            // group-2 key under which the index holds it
+
+  const std::string& handle() const override { return handleText; }
+  bool erased() const override { return gone; }
+  std::string typeName() const override { return objectName(); }
+  base::Value get(std::string_view member) override;
+  void set(std::string_view member, const base::Value& value) override;
+  base::Value call(std::string_view member, std::span<const base::Value> args) override;
+
+  // Tags of the entity's own data: up to an embedded object (101) or extended data,
+  // skipping 102 groups ("{ACAD_REACTORS ... }").
+  int find(int code) const;
+  std::optional<std::string_view> raw(int code) const;
+  double real(int code, double fallback = 0) const;
+  long long integer(int code, long long fallback = 0) const;
+  Point point(int code, Point fallback = {}) const;  // code, code + 10, code + 20
+  std::string text(int code) const;                   // decoded; empty when absent
+
+  // Writes a group: replaces the first one, or adds it to `subclass` (the record
+  // itself for R12) after the last group of a lower code.
+  void setRaw(int code, std::string_view value, std::string_view subclass);
+  void setReal(int code, double value, std::string_view subclass);
+  void setPoint(int code, const Point& p, std::string_view subclass);
+  void removeGroup(int code);
+
+  std::string objectName() const;
+  std::vector<std::string> classChain() const;  // AcDbEntity first
+  std::string layer() const;
+  int color() const;
+  bool isTopLevel() const { return space != nullptr; }
+  Point referencePoint() const;
+  std::string groupTwo() const;  // decoded
+  BlockDef* referencedBlock() const;  // INSERT, DIMENSION
+
+  void markErased();  // with its children
+  void checkAlive() const;
+
+ private:
+  std::string_view dataSubclass() const;
+};
+using NodePtr = std::shared_ptr<EntityNode>;
+
+struct BlockDef {
+  std::string name;        // decoded, the definition's spelling
+  std::string rawName;     // as the file spells it
+  std::string key;
+  dxf::Record* head = nullptr;  // BLOCK
+  std::size_t endIndex = 0;     // sequence index of its ENDBLK
+  std::vector<NodePtr> entities;
+  int flags = 0;
+  Point base;
+  std::string recordHandle;     // its BLOCK_RECORD (R13 on)
+  bool isLayout = false;
+  SpaceImpl* layout = nullptr;  // a layout whose entities live in this block
+};
+
+struct Table {
+  std::string name;
+  dxf::Record* head = nullptr;  // TABLE
+  std::size_t endIndex = 0;     // sequence index of its ENDTAB
+  std::vector<dxf::Record*> entries;
+  std::unordered_map<std::string, dxf::Record*> byName;
+  std::string handle;
+};
+
+class SpaceImpl final : public Space {
+ public:
+  SpaceImpl(DrawingData* d, std::string name, bool paper) : d_(d), name_(std::move(name)), paper_(paper) {}
+  EntityPtr InsertBlock(const Point& at, std::string_view nameOrPath, double xScale, double yScale,
+                        double zScale, double rotation) override;
+  EntityPtr AddLine(const Point& start, const Point& end) override;
+
+  const std::string& name() const { return name_; }
+  bool paper() const { return paper_; }
+  BlockDef* holder = nullptr;  // entities in this block, else in the ENTITIES section
+  std::string ownerHandle;
+
+ private:
+  DrawingData* d_;
+  std::string name_;
+  bool paper_;
+};
+
+class SelectionSetImpl;
+
+// Everything a loaded drawing holds.
+class DrawingData {
+ public:
+  DrawingData() = default;
+  ~DrawingData();
+  DrawingData(const DrawingData&) = delete;
+  DrawingData& operator=(const DrawingData&) = delete;
+
+  // ---- loading and saving (drawing_load.cpp, drawing_save.cpp)
+  void load(std::string source, std::string fileName);
+  std::string serialize();
+
+  // ---- entities (drawing.cpp)
+  NodePtr byHandle(std::string_view handle) const;
+  BlockDef* findBlock(std::string_view name) const;
+  bool hasLayer(std::string_view name) const;
+  std::string allocateHandle();
+  std::string_view keep(std::string_view text) { return arena.store(text); }
+  dxf::Tag tag(int code, std::string_view value) {
+    const auto v = keep(value);
+    return dxf::Tag{v.data(), static_cast<std::uint32_t>(v.size()), code};
+  }
+  NodePtr insertReference(SpaceImpl& space, const Point& at, BlockDef& def, double xs, double ys,
+                          double zs, double rotation);
+  NodePtr addLine(SpaceImpl& space, const Point& a, const Point& b);
+  // Places a new top-level entity (with its children) at the end of its space.
+  void place(SpaceImpl& space, const NodePtr& node);
+  void unindex(EntityNode& node);
+  void reindex(EntityNode& node);
+  std::vector<EntityNode*> withGroupTwo(const std::string& key);  // live, in order
+
+  // ---- block files (block_import.cpp)
+  BlockDef& blockFromFile(std::string_view path);
+
+  // ---- the user's prompts (prompts.cpp)
+  std::vector<std::string> listEntities(std::optional<Point> at, double radius) const;
+  EntityNode* nearest(const Point& at) const;
+
+  std::string fileName;
+  std::string source;
+  dxf::Layout layout;
+  std::size_t prefix = 0;  // bytes before the first tag (a byte-order mark)
+  dxf::TextArena arena;
+  dxf::TextCodec codec;
+  std::string version = "AC1009";
+  bool r12 = true;
+  bool writesHandles = true;
+
+  struct Piece {
+    dxf::Record* rec = nullptr;
+    EntityNode* node = nullptr;
+  };
+  std::deque<dxf::Record> records;  // every record that is not an entity
+  std::vector<Piece> seq;           // the file's order
+  std::unordered_map<std::size_t, std::vector<Piece>> before;  // added before a sequence index
+  std::vector<NodePtr> nodes;       // every entity
+  std::vector<EntityNode*> topLevel;  // model space, then the layouts; added ones last
+  std::unordered_map<std::string, std::vector<EntityNode*>> byGroupTwo;
+  std::unordered_map<std::uint64_t, EntityNode*> handles;
+  std::uint64_t nextHandle = 1;
+  std::uint64_t seedAtLoad = 0;
+  std::uint64_t handlesAtLoad = 0;  // nextHandle once loaded
+  std::uint32_t nextSeq = 0;
+
+  std::deque<BlockDef> blockStore;
+  std::vector<BlockDef*> blocks;  // file order, then added ones
+  std::unordered_map<std::string, BlockDef*> blockByKey;
+  std::unordered_map<std::string, Table> tables;  // by upper-case name
+  dxf::Record* header = nullptr;
+  std::unordered_map<std::string, int> headerVars;  // name -> index of its first value
+  std::optional<std::size_t> entitiesEnd, blocksEnd, tablesEnd, eofIndex;
+
+  std::unique_ptr<SpaceImpl> model, paper;
+  std::vector<std::unique_ptr<SpaceImpl>> layouts;
+
+  std::string currentLayer = "0";
+  int currentColor = 256;
+  double aperture = 0.5;
+  std::function<base::ObjectPtr(std::string_view)> interfaceProvider;
+  std::vector<std::shared_ptr<SelectionSetImpl>> selectionSets;
+
+  std::optional<std::string_view> headerValue(std::string_view name) const;
+  void setHeaderValue(std::string_view name, int code, std::string_view value);
+  std::string decode(std::string_view raw) const { return codec.decode(raw); }
+  std::string encode(std::string_view text) const { return codec.encode(text); }
+};
+
+// Geometry of entities (entity_geometry.cpp).
+std::optional<double> lengthOf(const EntityNode& e);
+std::optional<double> areaOf(const EntityNode& e);
+std::optional<double> circumferenceOf(const EntityNode& e);
+std::optional<double> arcLengthOf(const EntityNode& e);
+double pickDistance(const EntityNode& e, const Point& at);  // infinity when it has no geometry
+bool insideWindow(const EntityNode& e, const Point& corner1, const Point& corner2);
+
+}  // namespace cad::detail

@@ -1,0 +1,262 @@
+#include "platform/cad/dxf_tags.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "base/error.h"
+#include "platform/cad/object_model.h"
+
+namespace cad::dxf {
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+std::string_view TextArena::store(std::string_view text) {
+  if (text.empty()) return {"", 0};
+  if (used_ + text.size() > capacity_) {
+    capacity_ = std::max<std::size_t>(64 * 1024, text.size());
+    chunks_.push_back(std::make_unique<char[]>(capacity_));
+    used_ = 0;
+  }
+  char* at = chunks_.back().get() + used_;
+  std::memcpy(at, text.data(), text.size());
+  used_ += text.size();
+  return {at, text.size()};
+}
+
+std::string_view Record::type() const {
+  if (tags.empty() || tags.front().code != 0) return {};
+  return trim(tags.front().value());
+}
+
+int Record::find(int code, std::size_t from) const {
+  for (std::size_t i = from; i < tags.size(); ++i)
+    if (tags[i].code == code) return static_cast<int>(i);
+  return -1;
+}
+
+std::optional<std::string_view> Record::value(int code) const {
+  const int i = find(code);
+  if (i < 0) return std::nullopt;
+  return tags[i].value();
+}
+
+ValueKind kindOf(int code) noexcept {
+  if (code == 5 || code == 105) return ValueKind::Handle;
+  if ((code >= 10 && code <= 59) || (code >= 110 && code <= 149) || (code >= 210 && code <= 239) ||
+      (code >= 460 && code <= 469) || (code >= 1010 && code <= 1059))
+    return ValueKind::Real;
+  if ((code >= 60 && code <= 99) || (code >= 160 && code <= 179) || (code >= 270 && code <= 299) ||
+      (code >= 370 && code <= 389) || (code >= 400 && code <= 409) || (code >= 420 && code <= 429) ||
+      (code >= 440 && code <= 459) || (code >= 1060 && code <= 1071))
+    return ValueKind::Integer;
+  return ValueKind::Text;
+}
+
+std::string shown(std::string_view value) {
+  std::string out = "'";
+  std::size_t count = 0;
+  for (unsigned char c : value) {
+    if (++count > 40) {
+      out += "...";
+      break;
+    }
+    if (c < 0x20 || c == 0x7f) {
+      static const char* hex = "0123456789ABCDEF";
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "'";
+}
+
+void fail(std::string_view fileName, std::size_t line, std::string_view what) {
+  std::string message(fileName);
+  if (line) message += ":" + std::to_string(line);
+  message += ": ";
+  message += what;
+  base::raise(kErrBadFile, std::move(message));
+}
+
+std::optional<double> parseReal(std::string_view text) {
+  text = trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty() || text.front() == '+') return std::nullopt;
+  double v = 0;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || p != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<long long> parseInteger(std::string_view text) {
+  text = trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  long long v = 0;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec == std::errc() && p == text.data() + text.size() && !text.empty()) return v;
+  // Some writers put integral reals ("1.0") in integer groups.
+  if (auto r = parseReal(text); r && *r == std::floor(*r) && std::fabs(*r) < 9.2e18)
+    return static_cast<long long>(*r);
+  return std::nullopt;
+}
+
+std::optional<std::uint64_t> parseHandle(std::string_view text) {
+  text = trim(text);
+  if (text.empty() || text.size() > 16) return std::nullopt;
+  std::uint64_t v = 0;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v, 16);
+  if (ec != std::errc() || p != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+std::string formatReal(double value) {
+  if (value == 0) return "0.0";
+  char buf[64];
+  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  std::string s(buf, p);
+  const auto e = s.find('e');
+  std::string mantissa = e == std::string::npos ? s : s.substr(0, e);
+  if (mantissa.find('.') == std::string::npos) mantissa += ".0";
+  if (e == std::string::npos) return mantissa;
+  std::string exponent = s.substr(e + 1);
+  if (!exponent.empty() && exponent.front() != '-' && exponent.front() != '+') exponent = "+" + exponent;
+  return mantissa + "E" + exponent;
+}
+
+std::string formatHandle(std::uint64_t handle) {
+  char buf[32];
+  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, handle, 16);
+  std::string s(buf, p);
+  for (char& c : s)
+    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+std::vector<Record> readRecords(std::string_view src, std::string_view fileName, Layout& layout) {
+  if (src.size() >= 0xFFFFFF00u) fail(fileName, 0, "file too large (4 GB or more)");
+  std::vector<Record> out;
+  std::vector<Tag> tags;
+  tags.reserve(256);
+  const std::size_t n = src.size();
+  std::size_t pos = 0;
+  std::size_t line = 1;
+  if (src.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;  // a byte-order mark stays in the first record's bytes
+
+  {
+    const auto nl = src.find('\n', pos);
+    layout.eol = (nl != std::string_view::npos && nl > 0 && src[nl - 1] == '\r') ? "\r\n" : "\n";
+  }
+
+  // One line from pos: its text without the line end; false at the end of the input.
+  auto getLine = [&](std::string_view& text) -> bool {
+    if (pos >= n) return false;
+    const void* hit = std::memchr(src.data() + pos, '\n', n - pos);
+    std::size_t end = hit ? static_cast<const char*>(hit) - src.data() : n;
+    std::size_t stop = end;
+    if (stop > pos && src[stop - 1] == '\r') --stop;
+    text = src.substr(pos, stop - pos);
+    pos = hit ? end + 1 : n;
+    ++line;
+    return true;
+  };
+
+  std::uint32_t recordBegin = 0;
+  std::uint32_t recordLine = 1;
+  auto flush = [&](std::size_t end) {
+    if (tags.empty()) return;
+    Record r;
+    r.tags.assign(tags.begin(), tags.end());
+    r.begin = recordBegin;
+    r.end = static_cast<std::uint32_t>(end);
+    r.line = recordLine;
+    r.dirty = false;
+    out.push_back(std::move(r));
+    tags.clear();
+  };
+
+  while (pos < n) {
+    const std::size_t codeStart = pos;
+    const std::size_t codeLine = line;
+    std::string_view codeText;
+    getLine(codeText);
+    const std::string_view trimmed = trim(codeText);
+    int code = 0;
+    {
+      auto [p, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), code);
+      if (trimmed.empty() || ec != std::errc() || p != trimmed.data() + trimmed.size()) {
+        if (trimmed.empty() && pos >= n && codeText.empty()) break;  // a blank last line
+        fail(fileName, codeLine, "group code expected, found " + shown(codeText));
+      }
+      if (code < -32768 || code > 32767)
+        fail(fileName, codeLine, "group code out of range: " + shown(codeText));
+    }
+    std::string_view value;
+    if (!getLine(value))
+      fail(fileName, codeLine + 1,
+           "value expected after group code " + std::to_string(code) + ", found end of file");
+    switch (kindOf(code)) {
+      case ValueKind::Real:
+        if (!parseReal(value))
+          fail(fileName, codeLine + 1,
+               "number expected for group " + std::to_string(code) + ", found " + shown(value));
+        break;
+      case ValueKind::Integer:
+        if (!parseInteger(value))
+          fail(fileName, codeLine + 1,
+               "integer expected for group " + std::to_string(code) + ", found " + shown(value));
+        break;
+      case ValueKind::Handle:
+        if (!parseHandle(value))
+          fail(fileName, codeLine + 1,
+               "handle expected for group " + std::to_string(code) + ", found " + shown(value));
+        break;
+      case ValueKind::Text: break;
+    }
+    if (code == 0) {
+      flush(codeStart);
+      recordBegin = static_cast<std::uint32_t>(codeStart);
+      recordLine = static_cast<std::uint32_t>(codeLine);
+    }
+    tags.push_back(Tag{value.data(), static_cast<std::uint32_t>(value.size()), code});
+    if (code == 0 && trim(value) == "EOF") {
+      flush(pos);
+      layout.tail = pos;
+      layout.hasEof = true;
+      return out;
+    }
+  }
+  flush(pos);
+  layout.tail = n;
+  return out;
+}
+
+void writeRecord(std::string& out, std::string_view source, const Record& record,
+                 std::string_view eol) {
+  if (!record.dirty) {
+    out.append(source.substr(record.begin, record.end - record.begin));
+    return;
+  }
+  char buf[16];
+  for (const Tag& t : record.tags) {
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, t.code);
+    const std::size_t len = static_cast<std::size_t>(p - buf);
+    if (len < 3) out.append(3 - len, ' ');
+    out.append(buf, len);
+    out.append(eol);
+    out.append(t.value());
+    out.append(eol);
+  }
+}
+
+}  // namespace cad::dxf

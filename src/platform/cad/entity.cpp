@@ -1,0 +1,567 @@
+// Entity views: the members of the object model over an entity's DXF groups.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "base/compare.h"
+#include "base/error.h"
+#include "platform/cad/drawing_data.h"
+
+namespace cad::detail {
+
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180;
+
+bool same(std::string_view a, std::string_view b) { return base::sameMember(a, b); }
+
+[[noreturn]] void noMember() { base::raise(base::err::kNoSuchMember); }
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+base::Value pointValue(const Point& p) {
+  return base::Value(std::vector<base::Value>{base::Value(p.x), base::Value(p.y), base::Value(p.z)});
+}
+
+Point toPoint(const base::Value& v) {
+  const auto& a = v.toArray();
+  if (a.size() != 3 && a.size() != 2) base::raise(base::err::kTypeMismatch);
+  return Point{a[0].toDouble(), a[1].toDouble(), a.size() == 3 ? a[2].toDouble() : 0.0};
+}
+
+struct KindName {
+  std::string_view type;
+  Kind kind;
+};
+constexpr KindName kKinds[] = {
+    {"INSERT", Kind::Insert},     {"ATTRIB", Kind::Attrib},   {"ATTDEF", Kind::Attdef},
+    {"LINE", Kind::Line},         {"LWPOLYLINE", Kind::LwPolyline}, {"POLYLINE", Kind::Polyline},
+    {"VERTEX", Kind::Vertex},     {"SEQEND", Kind::SeqEnd},   {"CIRCLE", Kind::Circle},
+    {"ARC", Kind::Arc},           {"ELLIPSE", Kind::Ellipse}, {"TEXT", Kind::Text},
+    {"MTEXT", Kind::MText},       {"POINT", Kind::Point},     {"HATCH", Kind::Hatch},
+    {"DIMENSION", Kind::Dimension},
+};
+
+// Object names of kinds the engine carries without interpreting them.
+struct OtherName {
+  std::string_view type, name;
+};
+constexpr OtherName kOthers[] = {
+    {"3DFACE", "AcDbFace"},       {"SOLID", "AcDbTrace"},      {"TRACE", "AcDbTrace"},
+    {"SPLINE", "AcDbSpline"},     {"REGION", "AcDbRegion"},    {"3DSOLID", "AcDb3dSolid"},
+    {"BODY", "AcDbBody"},         {"LEADER", "AcDbLeader"},    {"MLINE", "AcDbMline"},
+    {"RAY", "AcDbRay"},           {"XLINE", "AcDbXline"},      {"VIEWPORT", "AcDbViewport"},
+    {"IMAGE", "AcDbRasterImage"}, {"WIPEOUT", "AcDbWipeout"},  {"TOLERANCE", "AcDbFcf"},
+    {"SHAPE", "AcDbShape"},       {"MULTILEADER", "AcDbMLeader"}, {"MLEADER", "AcDbMLeader"},
+    {"OLE2FRAME", "AcDbOle2Frame"}, {"ACAD_TABLE", "AcDbTable"}, {"MESH", "AcDbSubDMesh"},
+    {"SURFACE", "AcDbSurface"},   {"HELIX", "AcDbHelix"},      {"UNDERLAY", "AcDbUnderlayReference"},
+};
+
+constexpr std::string_view kDimensionNames[] = {
+    "AcDbRotatedDimension",   "AcDbAlignedDimension",   "AcDb2LineAngularDimension",
+    "AcDbDiametricDimension", "AcDbRadialDimension",    "AcDb3PointAngularDimension",
+    "AcDbOrdinateDimension",
+};
+
+}  // namespace
+
+Kind kindOfType(std::string_view type) {
+  for (const auto& k : kKinds)
+    if (k.type == type) return k.kind;
+  return Kind::Other;
+}
+
+std::string nameKey(std::string_view utf8) {
+  bool ascii = true;
+  for (unsigned char c : utf8)
+    if (c >= 0x80) {
+      ascii = false;
+      break;
+    }
+  if (!ascii) return base::toUpper(utf8);
+  std::string s(utf8);
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+// ---- groups -----------------------------------------------------------------
+
+int EntityNode::find(int code) const {
+  const auto& t = rec.tags;
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    const int c = t[i].code;
+    if (c == 101 || c >= 1000) return -1;
+    if (c == 102 && !t[i].value().empty() && t[i].value().front() == '{') {
+      while (i + 1 < t.size() && !(t[i + 1].code == 102 && trimmed(t[i + 1].value()) == "}")) ++i;
+      ++i;
+      continue;
+    }
+    if (c == code) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::optional<std::string_view> EntityNode::raw(int code) const {
+  const int i = find(code);
+  if (i < 0) return std::nullopt;
+  return rec.tags[i].value();
+}
+
+double EntityNode::real(int code, double fallback) const {
+  auto v = raw(code);
+  if (!v) return fallback;
+  return dxf::parseReal(*v).value_or(fallback);
+}
+
+long long EntityNode::integer(int code, long long fallback) const {
+  auto v = raw(code);
+  if (!v) return fallback;
+  return dxf::parseInteger(*v).value_or(fallback);
+}
+
+Point EntityNode::point(int code, Point fallback) const {
+  const int i = find(code);
+  if (i < 0) return fallback;
+  Point p{dxf::parseReal(rec.tags[i].value()).value_or(0), 0, 0};
+  const auto& t = rec.tags;
+  if (std::size_t(i) + 1 < t.size() && t[i + 1].code == code + 10) p.y = dxf::parseReal(t[i + 1].value()).value_or(0);
+  if (std::size_t(i) + 2 < t.size() && t[i + 2].code == code + 20) p.z = dxf::parseReal(t[i + 2].value()).value_or(0);
+  return p;
+}
+
+std::string EntityNode::text(int code) const {
+  auto v = raw(code);
+  if (!v) return {};
+  return doc ? doc->decode(*v) : std::string(*v);
+}
+
+void EntityNode::setRaw(int code, std::string_view value, std::string_view subclass) {
+  auto& t = rec.tags;
+  const dxf::Tag tag = doc->tag(code, value);
+  rec.dirty = true;
+  if (const int i = find(code); i >= 0) {
+    t[i] = tag;
+    return;
+  }
+  // The range of the subclass that takes the group.
+  std::size_t end = t.size();
+  for (std::size_t i = 1; i < t.size(); ++i)
+    if (t[i].code == 101 || t[i].code >= 1000) {
+      end = i;
+      break;
+    }
+  std::size_t begin = 1;
+  if (!doc->r12 && !subclass.empty()) {
+    for (std::size_t i = 1; i < end; ++i)
+      if (t[i].code == 100 && trimmed(t[i].value()) == subclass) {
+        begin = i + 1;
+        for (std::size_t j = begin; j < end; ++j)
+          if (t[j].code == 100) {
+            end = j;
+            break;
+          }
+        break;
+      }
+  }
+  std::size_t at = begin;  // insert before this index
+  for (std::size_t i = begin; i < end; ++i) {
+    if (t[i].code == 102) continue;
+    if (t[i].code < code || (code >= 10 && t[i].code == 100)) at = i + 1;
+  }
+  // Never between the groups of one point.
+  while (at < end && at > begin && t[at - 1].code >= 10 && t[at - 1].code < 30 &&
+         t[at].code == t[at - 1].code + 10)
+    ++at;
+  t.insert(t.begin() + static_cast<std::ptrdiff_t>(at), tag);
+}
+
+void EntityNode::setReal(int code, double value, std::string_view subclass) {
+  setRaw(code, dxf::formatReal(value), subclass);
+}
+
+void EntityNode::setPoint(int code, const Point& p, std::string_view subclass) {
+  if (find(code) >= 0 && find(code + 10) == find(code) + 1) {
+    const int i = find(code);
+    auto& t = rec.tags;
+    t[i] = doc->tag(code, dxf::formatReal(p.x));
+    t[i + 1] = doc->tag(code + 10, dxf::formatReal(p.y));
+    if (std::size_t(i) + 2 < t.size() && t[i + 2].code == code + 20) t[i + 2] = doc->tag(code + 20, dxf::formatReal(p.z));
+    else if (!doc->r12 || p.z != 0) t.insert(t.begin() + i + 2, doc->tag(code + 20, dxf::formatReal(p.z)));
+    rec.dirty = true;
+    return;
+  }
+  setReal(code, p.x, subclass);
+  const int i = find(code);
+  rec.tags.insert(rec.tags.begin() + i + 1, doc->tag(code + 10, dxf::formatReal(p.y)));
+  rec.tags.insert(rec.tags.begin() + i + 2, doc->tag(code + 20, dxf::formatReal(p.z)));
+}
+
+void EntityNode::removeGroup(int code) {
+  if (const int i = find(code); i >= 0) {
+    rec.tags.erase(rec.tags.begin() + i);
+    rec.dirty = true;
+  }
+}
+
+// ---- what the entity is -----------------------------------------------------
+
+std::string EntityNode::objectName() const {
+  switch (kind) {
+    case Kind::Insert: {
+      for (const auto& t : rec.tags)
+        if (t.code == 100 && trimmed(t.value()) == "AcDbMInsertBlock") return "AcDbMInsertBlock";
+      if (integer(70, 1) > 1 || integer(71, 1) > 1) return "AcDbMInsertBlock";
+      return "AcDbBlockReference";
+    }
+    case Kind::Attrib: return "AcDbAttribute";
+    case Kind::Attdef: return "AcDbAttributeDefinition";
+    case Kind::Line: return "AcDbLine";
+    case Kind::LwPolyline: return "AcDbPolyline";
+    case Kind::Polyline: {
+      const long long f = integer(70, 0);
+      if (f & 8) return "AcDb3dPolyline";
+      if (f & 16) return "AcDbPolygonMesh";
+      if (f & 64) return "AcDbPolyFaceMesh";
+      return "AcDb2dPolyline";
+    }
+    case Kind::Vertex: {
+      const long long f = integer(70, 0);
+      if (f & 128) return (f & 64) ? "AcDbPolyFaceMeshVertex" : "AcDbFaceRecord";
+      if (f & 64) return "AcDbPolygonMeshVertex";
+      if (f & 32) return "AcDb3dPolylineVertex";
+      return "AcDb2dVertex";
+    }
+    case Kind::SeqEnd: return "AcDbSequenceEnd";
+    case Kind::Circle: return "AcDbCircle";
+    case Kind::Arc: return "AcDbArc";
+    case Kind::Ellipse: return "AcDbEllipse";
+    case Kind::Text: return "AcDbText";
+    case Kind::MText: return "AcDbMText";
+    case Kind::Point: return "AcDbPoint";
+    case Kind::Hatch: return "AcDbHatch";
+    case Kind::Dimension: {
+      const long long t = integer(70, 0) & 7;
+      return std::string(kDimensionNames[t < 7 ? t : 0]);
+    }
+    case Kind::Other: break;
+  }
+  const std::string_view type = rec.type();
+  for (const auto& o : kOthers)
+    if (o.type == type) return std::string(o.name);
+  std::string_view last;
+  for (const auto& t : rec.tags)
+    if (t.code == 100) last = trimmed(t.value());
+  if (!last.empty() && last != "AcDbEntity") return std::string(last);
+  std::string name = "AcDb";
+  bool upper = true;
+  for (char c : type) {
+    if (c == '_') {
+      upper = true;
+      continue;
+    }
+    name += upper ? c : static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    upper = false;
+  }
+  return name;
+}
+
+std::vector<std::string> EntityNode::classChain() const {
+  std::vector<std::string> chain{"AcDbEntity"};
+  auto add = [&](std::string_view c) {
+    if (c.empty()) return;
+    for (const auto& have : chain)
+      if (have == c) return;
+    chain.emplace_back(c);
+  };
+  switch (kind) {
+    case Kind::Attrib:
+    case Kind::Attdef: add("AcDbText"); break;
+    case Kind::Arc: add("AcDbCircle"); break;
+    case Kind::Vertex: add("AcDbVertex"); break;
+    case Kind::Dimension: {
+      add("AcDbDimension");
+      const long long t = integer(70, 0) & 7;
+      if (t == 0) add("AcDbAlignedDimension");
+      break;
+    }
+    default: break;
+  }
+  if (kind != Kind::SeqEnd) add(objectName());
+  for (const auto& t : rec.tags) {
+    if (t.code == 101 || t.code >= 1000) break;
+    if (t.code == 100) add(trimmed(t.value()));
+  }
+  return chain;
+}
+
+std::string EntityNode::layer() const {
+  std::string l = text(8);
+  return l.empty() ? "0" : l;
+}
+
+int EntityNode::color() const { return static_cast<int>(integer(62, 256)); }
+
+Point EntityNode::referencePoint() const {
+  switch (kind) {
+    case Kind::LwPolyline: {
+      Point p = point(10);
+      p.z = real(38, 0);
+      return p;
+    }
+    case Kind::Polyline:
+      for (const auto& c : children)
+        if (c->kind == Kind::Vertex) return c->point(10);
+      return point(10);
+    case Kind::Hatch: {
+      const auto& t = rec.tags;
+      const int paths = find(91);
+      for (std::size_t i = paths < 0 ? 1 : std::size_t(paths); i + 1 < t.size(); ++i)
+        if (t[i].code == 10 && t[i + 1].code == 20)
+          return Point{dxf::parseReal(t[i].value()).value_or(0), dxf::parseReal(t[i + 1].value()).value_or(0),
+                       point(10).z};
+      return point(10);
+    }
+    default: return point(10);
+  }
+}
+
+std::string EntityNode::groupTwo() const { return text(2); }
+
+BlockDef* EntityNode::referencedBlock() const {
+  if ((kind != Kind::Insert && kind != Kind::Dimension) || !doc) return nullptr;
+  auto v = raw(2);
+  if (!v) return nullptr;
+  return doc->findBlock(doc->decode(*v));
+}
+
+void EntityNode::checkAlive() const {
+  if (gone || !doc) base::raise(kErrObjectErased, "Object was erased");
+}
+
+void EntityNode::markErased() {
+  if (gone) return;
+  gone = true;
+  if (doc && space) doc->unindex(*this);
+  for (auto& c : children) c->gone = true;
+}
+
+std::string_view EntityNode::dataSubclass() const {
+  switch (kind) {
+    case Kind::Insert: return "AcDbBlockReference";
+    case Kind::Attrib:
+    case Kind::Attdef:
+    case Kind::Text: return "AcDbText";
+    case Kind::MText: return "AcDbMText";
+    case Kind::Line: return "AcDbLine";
+    case Kind::Circle:
+    case Kind::Arc: return "AcDbCircle";
+    case Kind::Point: return "AcDbPoint";
+    default: return {};
+  }
+}
+
+// ---- members ----------------------------------------------------------------
+
+namespace {
+constexpr std::string_view kMethods[] = {"Update", "Delete", "GetAttributes"};
+}
+
+base::Value EntityNode::get(std::string_view m) {
+  checkAlive();
+  for (auto method : kMethods)
+    if (same(m, method)) return call(m, {});
+  if (same(m, "ObjectName")) return base::Value(objectName());
+  if (same(m, "Handle")) return base::Value(handleText);
+  if (same(m, "Layer")) return base::Value(layer());
+  if (same(m, "Color")) return base::Value(static_cast<std::int32_t>(color()));
+  if (same(m, "Visible")) return base::Value(integer(60, 0) == 0);
+  if (same(m, "Linetype")) {
+    std::string l = text(6);
+    return base::Value(l.empty() ? std::string("BYLAYER") : l);
+  }
+  if (same(m, "Length")) {
+    if (kind == Kind::Line || kind == Kind::LwPolyline || kind == Kind::Polyline)
+      if (auto v = lengthOf(*this)) return base::Value(*v);
+    noMember();
+  }
+  if (same(m, "Circumference")) {
+    if (kind == Kind::Circle)
+      if (auto v = circumferenceOf(*this)) return base::Value(*v);
+    noMember();
+  }
+  if (same(m, "ArcLength")) {
+    if (kind == Kind::Arc)
+      if (auto v = arcLengthOf(*this)) return base::Value(*v);
+    noMember();
+  }
+  if (same(m, "Area")) {
+    if (auto v = areaOf(*this)) return base::Value(*v);
+    noMember();
+  }
+  switch (kind) {
+    case Kind::Insert:
+      if (same(m, "InsertionPoint")) return pointValue(point(10));
+      if (same(m, "XScaleFactor")) return base::Value(real(41, 1));
+      if (same(m, "YScaleFactor")) return base::Value(real(42, 1));
+      if (same(m, "ZScaleFactor")) return base::Value(real(43, 1));
+      if (same(m, "Rotation")) return base::Value(real(50, 0) * kDegree);
+      if (same(m, "Name") || same(m, "EffectiveName")) {
+        if (BlockDef* def = referencedBlock()) return base::Value(def->name);
+        return base::Value(groupTwo());
+      }
+      if (same(m, "HasAttributes")) {
+        for (const auto& c : children)
+          if (c->kind == Kind::Attrib) return base::Value(true);
+        return base::Value(false);
+      }
+      break;
+    case Kind::Attrib:
+    case Kind::Attdef:
+    case Kind::Text:
+    case Kind::MText:
+      if (same(m, "TextString")) {
+        if (kind == Kind::MText) {
+          std::string all;
+          for (std::size_t i = 1; i < rec.tags.size(); ++i) {
+            const int c = rec.tags[i].code;
+            if (c == 101 || c >= 1000) break;
+            if (c == 3 || c == 1) all += rec.tags[i].value();
+          }
+          return base::Value(doc->decode(all));
+        }
+        return base::Value(text(1));
+      }
+      if (same(m, "TagString") && (kind == Kind::Attrib || kind == Kind::Attdef)) return base::Value(text(2));
+      if (same(m, "PromptString") && kind == Kind::Attdef) return base::Value(text(3));
+      if (same(m, "InsertionPoint")) return pointValue(point(10));
+      if (same(m, "Height")) return base::Value(real(40, 0));
+      if (same(m, "Rotation")) return base::Value(real(50, 0) * kDegree);
+      break;
+    case Kind::Line:
+      if (same(m, "StartPoint")) return pointValue(point(10));
+      if (same(m, "EndPoint")) return pointValue(point(11));
+      break;
+    case Kind::Circle:
+    case Kind::Arc:
+    case Kind::Ellipse:
+      if (same(m, "Center")) return pointValue(point(10));
+      if (kind != Kind::Ellipse && same(m, "Radius")) return base::Value(real(40, 0));
+      if (kind == Kind::Arc && same(m, "StartAngle")) return base::Value(real(50, 0) * kDegree);
+      if (kind == Kind::Arc && same(m, "EndAngle")) return base::Value(real(51, 0) * kDegree);
+      break;
+    case Kind::Point:
+      if (same(m, "Coordinates")) return pointValue(point(10));
+      break;
+    default: break;
+  }
+  noMember();
+}
+
+void EntityNode::set(std::string_view m, const base::Value& v) {
+  checkAlive();
+  if (same(m, "Layer")) {
+    const std::string name = v.toText();
+    if (!doc->hasLayer(name)) base::raise(kErrKeyNotFound, "The layer '" + name + "' does not exist");
+    setRaw(8, doc->encode(name), "AcDbEntity");
+    return;
+  }
+  if (same(m, "Color")) {
+    const std::int32_t c = v.toLong();
+    if (c < 0 || c > 256) base::raise(base::err::kInvalidCall, "A colour number goes from 0 to 256");
+    if (c == 256 && find(62) >= 0) removeGroup(62);
+    else if (c != 256) setRaw(62, std::to_string(c), "AcDbEntity");
+    return;
+  }
+  if (same(m, "Visible")) {
+    const bool visible = v.toBool();
+    if (visible) {
+      if (find(60) >= 0) setRaw(60, "0", "AcDbEntity");
+    } else {
+      setRaw(60, "1", "AcDbEntity");
+    }
+    return;
+  }
+  const std::string_view sub = dataSubclass();
+  switch (kind) {
+    case Kind::Insert:
+      if (same(m, "InsertionPoint")) return setPoint(10, toPoint(v), sub);
+      if (same(m, "XScaleFactor")) return setReal(41, v.toDouble(), sub);
+      if (same(m, "YScaleFactor")) return setReal(42, v.toDouble(), sub);
+      if (same(m, "ZScaleFactor")) return setReal(43, v.toDouble(), sub);
+      if (same(m, "Rotation")) return setReal(50, v.toDouble() / kDegree, sub);
+      if (same(m, "Name")) {
+        BlockDef* def = doc->findBlock(v.toText());
+        if (!def) base::raise(kErrKeyNotFound, "The block '" + v.toText() + "' is not defined in the drawing");
+        doc->unindex(*this);
+        setRaw(2, def->rawName, sub);
+        doc->reindex(*this);
+        return;
+      }
+      break;
+    case Kind::Attrib:
+    case Kind::Attdef:
+    case Kind::Text:
+      if (same(m, "TextString")) return setRaw(1, doc->encode(v.toText()), sub);
+      if (same(m, "TagString") && kind != Kind::Text)
+        return setRaw(2, doc->encode(v.toText()),
+                      doc->r12 ? std::string_view{} : kind == Kind::Attrib ? "AcDbAttribute" : "AcDbAttributeDefinition");
+      if (same(m, "InsertionPoint")) return setPoint(10, toPoint(v), sub);
+      if (same(m, "Height")) return setReal(40, v.toDouble(), sub);
+      if (same(m, "Rotation")) return setReal(50, v.toDouble() / kDegree, sub);
+      break;
+    case Kind::MText:
+      if (same(m, "TextString")) {
+        const std::string enc = doc->encode(v.toText());
+        // Chunks of 250 bytes in group 3, the rest in group 1 (never inside a character).
+        auto& t = rec.tags;
+        for (std::size_t i = 1; i < t.size();) {
+          if (t[i].code == 101 || t[i].code >= 1000) break;
+          if (t[i].code == 3) t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
+          else ++i;
+        }
+        std::size_t pos = 0;
+        std::vector<std::string_view> chunks;
+        while (enc.size() - pos > 250) {
+          std::size_t len = 250;
+          while (len > 1 && (static_cast<unsigned char>(enc[pos + len]) & 0xC0) == 0x80) --len;
+          chunks.push_back(std::string_view(enc).substr(pos, len));
+          pos += len;
+        }
+        setRaw(1, std::string_view(enc).substr(pos), sub);
+        const int at = find(1);
+        for (std::size_t k = 0; k < chunks.size(); ++k)
+          t.insert(t.begin() + at + static_cast<std::ptrdiff_t>(k), doc->tag(3, chunks[k]));
+        return;
+      }
+      if (same(m, "InsertionPoint")) return setPoint(10, toPoint(v), sub);
+      break;
+    default: break;
+  }
+  noMember();
+}
+
+base::Value EntityNode::call(std::string_view m, std::span<const base::Value> args) {
+  checkAlive();
+  if (same(m, "Update")) return {};
+  if (same(m, "Delete")) {
+    if (kind == Kind::Attrib || kind == Kind::Vertex || kind == Kind::SeqEnd)
+      base::raise(base::err::kInvalidCall, "A part of another entity cannot be deleted on its own");
+    markErased();
+    return {};
+  }
+  if (same(m, "GetAttributes") && kind == Kind::Insert) {
+    std::vector<base::Value> out;
+    for (const auto& c : children)
+      if (c->kind == Kind::Attrib) out.emplace_back(base::ObjectPtr(c));
+    return base::Value(std::move(out));
+  }
+  if (args.empty()) return get(m);
+  noMember();
+}
+
+}  // namespace cad::detail

@@ -1,0 +1,322 @@
+// The shapes of entities, read from their groups, for measures, picks and windows.
+// Entities are taken in world XY (their extrusion direction is not applied).
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <numbers>
+#include <variant>
+
+#include "platform/cad/drawing_data.h"
+#include "platform/cad/geometry.h"
+
+namespace cad::detail {
+
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180;
+constexpr int kMaxNesting = 16;
+
+using Shape = std::variant<geom::Segment, geom::Circle, geom::Arc, geom::Ellipse, geom::Polyline, Point>;
+using Visitor = std::function<void(const Shape&, const geom::Transform2D&)>;
+
+double num(const dxf::Tag& t) { return dxf::parseReal(t.value()).value_or(0); }
+
+geom::Polyline lwPolyline(const EntityNode& e) {
+  geom::Polyline p;
+  p.closed = (e.integer(70, 0) & 1) != 0;
+  const double z = e.real(38, 0);
+  const auto& t = e.rec.tags;
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    const int c = t[i].code;
+    if (c == 101 || c >= 1000) break;
+    if (c == 10) p.vertices.push_back(geom::Vertex{Point{num(t[i]), 0, z}, 0});
+    else if (c == 20 && !p.vertices.empty()) p.vertices.back().point.y = num(t[i]);
+    else if (c == 42 && !p.vertices.empty()) p.vertices.back().bulge = num(t[i]);
+  }
+  return p;
+}
+
+geom::Polyline oldPolyline(const EntityNode& e) {
+  geom::Polyline p;
+  p.closed = (e.integer(70, 0) & 1) != 0;
+  for (const auto& c : e.children) {
+    if (c->kind != Kind::Vertex) continue;
+    const long long f = c->integer(70, 0);
+    if (f & 16) continue;                  // a spline frame's control point
+    if ((f & 128) && !(f & 64)) continue;  // a face record
+    p.vertices.push_back(geom::Vertex{c->point(10), c->real(42, 0)});
+  }
+  return p;
+}
+
+geom::Circle circle(const EntityNode& e) { return geom::Circle{e.point(10), e.real(40, 0)}; }
+geom::Arc arc(const EntityNode& e) {
+  return geom::Arc{e.point(10), e.real(40, 0), e.real(50, 0) * kDegree, e.real(51, 0) * kDegree};
+}
+geom::Ellipse ellipse(const EntityNode& e) {
+  return geom::Ellipse{e.point(10), e.point(11, Point{1, 0, 0}), e.real(40, 1), e.real(41, 0),
+                       e.real(42, 2 * std::numbers::pi)};
+}
+
+// Reads groups in order; stops (and stays) at the first one that does not fit.
+struct Cursor {
+  const std::vector<dxf::Tag>& t;
+  std::size_t i;
+  bool ok = true;
+  double take(int code) {
+    if (ok && i < t.size() && t[i].code == code) return num(t[i++]);
+    ok = false;
+    return 0;
+  }
+  bool next(int code) const { return ok && i < t.size() && t[i].code == code; }
+};
+
+std::vector<geom::HatchLoop> hatchLoops(const EntityNode& e) {
+  std::vector<geom::HatchLoop> loops;
+  const int at = e.find(91);
+  if (at < 0) return loops;
+  Cursor c{e.rec.tags, std::size_t(at)};
+  const long long paths = static_cast<long long>(c.take(91));
+  for (long long p = 0; p < paths && c.ok; ++p) {
+    const long long flags = static_cast<long long>(c.take(92));
+    if (flags & 2) {
+      geom::Polyline pl;
+      const bool bulges = c.take(72) != 0;
+      pl.closed = true;
+      if (c.next(73)) c.take(73);
+      const long long n = static_cast<long long>(c.take(93));
+      for (long long k = 0; k < n && c.ok; ++k) {
+        geom::Vertex v;
+        v.point.x = c.take(10);
+        v.point.y = c.take(20);
+        if (bulges && c.next(42)) v.bulge = c.take(42);
+        pl.vertices.push_back(v);
+      }
+      loops.emplace_back(std::move(pl));
+    } else {
+      geom::EdgeLoop loop;
+      const long long n = static_cast<long long>(c.take(93));
+      for (long long k = 0; k < n && c.ok; ++k) {
+        const int type = static_cast<int>(c.take(72));
+        if (type == 1) {
+          geom::Segment s;
+          s.start.x = c.take(10);
+          s.start.y = c.take(20);
+          s.end.x = c.take(11);
+          s.end.y = c.take(21);
+          loop.edges.emplace_back(s);
+        } else if (type == 2) {
+          geom::ArcEdge a;
+          a.centre.x = c.take(10);
+          a.centre.y = c.take(20);
+          a.radius = c.take(40);
+          a.startAngle = c.take(50) * kDegree;
+          a.endAngle = c.take(51) * kDegree;
+          a.counterClockwise = c.take(73) != 0;
+          loop.edges.emplace_back(a);
+        } else if (type == 3) {
+          geom::EllipseEdge a;
+          a.centre.x = c.take(10);
+          a.centre.y = c.take(20);
+          a.majorAxis.x = c.take(11);
+          a.majorAxis.y = c.take(21);
+          a.ratio = c.take(40);
+          a.startParam = c.take(50) * kDegree;
+          a.endParam = c.take(51) * kDegree;
+          a.counterClockwise = c.take(73) != 0;
+          loop.edges.emplace_back(a);
+        } else if (type == 4) {
+          // A spline edge: segments through its fit points, else its control points.
+          c.take(94);
+          if (c.next(73)) c.take(73);
+          if (c.next(74)) c.take(74);
+          const long long knots = static_cast<long long>(c.take(95));
+          const long long controls = static_cast<long long>(c.take(96));
+          for (long long q = 0; q < knots && c.ok; ++q) c.take(40);
+          std::vector<Point> ctrl, fit;
+          for (long long q = 0; q < controls && c.ok; ++q) {
+            Point pt{c.take(10), c.take(20), 0};
+            if (c.next(42)) c.take(42);
+            ctrl.push_back(pt);
+          }
+          if (c.next(97)) {
+            const long long fits = static_cast<long long>(c.take(97));
+            for (long long q = 0; q < fits && c.ok; ++q) fit.push_back(Point{c.take(11), c.take(21), 0});
+          }
+          if (c.next(12)) c.take(12), c.take(22);
+          if (c.next(13)) c.take(13), c.take(23);
+          const auto& pts = fit.size() >= 2 ? fit : ctrl;
+          for (std::size_t q = 1; q < pts.size(); ++q) loop.edges.emplace_back(geom::Segment{pts[q - 1], pts[q]});
+        } else {
+          c.ok = false;
+        }
+      }
+      loops.emplace_back(std::move(loop));
+    }
+    if (c.next(97)) {
+      const long long sources = static_cast<long long>(c.take(97));
+      for (long long q = 0; q < sources && c.ok && c.next(330); ++q) ++c.i;
+    }
+  }
+  return loops;
+}
+
+void visitLoops(const std::vector<geom::HatchLoop>& loops, const geom::Transform2D& t, const Visitor& f) {
+  const double turn = 2 * std::numbers::pi;
+  for (const auto& loop : loops) {
+    if (const auto* pl = std::get_if<geom::Polyline>(&loop)) {
+      f(*pl, t);
+      continue;
+    }
+    for (const auto& edge : std::get<geom::EdgeLoop>(loop).edges) {
+      if (const auto* s = std::get_if<geom::Segment>(&edge)) {
+        f(*s, t);
+      } else if (const auto* a = std::get_if<geom::ArcEdge>(&edge)) {
+        if (a->counterClockwise) f(geom::Arc{a->centre, a->radius, a->startAngle, a->endAngle}, t);
+        else f(geom::Arc{a->centre, a->radius, turn - a->endAngle, turn - a->startAngle}, t);
+      } else if (const auto* el = std::get_if<geom::EllipseEdge>(&edge)) {
+        if (el->counterClockwise) f(geom::Ellipse{el->centre, el->majorAxis, el->ratio, el->startParam, el->endParam}, t);
+        else f(geom::Ellipse{el->centre, el->majorAxis, el->ratio, turn - el->endParam, turn - el->startParam}, t);
+      }
+    }
+  }
+}
+
+void visit(const EntityNode& e, const geom::Transform2D& t, int depth, bool fullCircles, const Visitor& f) {
+  switch (e.kind) {
+    case Kind::Line: f(geom::Segment{e.point(10), e.point(11)}, t); return;
+    case Kind::LwPolyline: f(lwPolyline(e), t); return;
+    case Kind::Polyline: f(oldPolyline(e), t); return;
+    case Kind::Circle: f(circle(e), t); return;
+    case Kind::Arc:
+      if (fullCircles) f(geom::Circle{e.point(10), e.real(40, 0)}, t);
+      else f(arc(e), t);
+      return;
+    case Kind::Ellipse: f(ellipse(e), t); return;
+    case Kind::Attdef:
+      if (depth > 0) return;  // a definition shows through its references' attributes
+      [[fallthrough]];
+    case Kind::Text:
+    case Kind::MText:
+    case Kind::Point:
+    case Kind::Attrib: f(e.point(10), t); return;
+    case Kind::Insert: {
+      if (const BlockDef* def = e.referencedBlock(); def && depth < kMaxNesting) {
+        const geom::Transform2D inner = t * geom::Transform2D::blockReference(
+                                                e.point(10), e.real(41, 1), e.real(42, 1), e.real(43, 1),
+                                                e.real(50, 0) * kDegree, def->base);
+        for (const auto& child : def->entities)
+          if (!child->gone) visit(*child, inner, depth + 1, fullCircles, f);
+      }
+      bool attributes = false;
+      for (const auto& c : e.children)
+        if (c->kind == Kind::Attrib && !c->gone) {
+          f(c->point(10), t);
+          attributes = true;
+        }
+      (void)attributes;
+      return;
+    }
+    case Kind::Dimension: {
+      if (const BlockDef* def = e.referencedBlock(); def && depth < kMaxNesting) {
+        for (const auto& child : def->entities)
+          if (!child->gone) visit(*child, t, depth + 1, fullCircles, f);
+        return;
+      }
+      f(e.point(10), t);
+      return;
+    }
+    case Kind::Hatch: visitLoops(hatchLoops(e), t, f); return;
+    case Kind::Vertex:
+    case Kind::SeqEnd: return;
+    case Kind::Other: {
+      const std::string_view type = e.rec.type();
+      if (type == "SOLID" || type == "TRACE" || type == "3DFACE") {
+        geom::Polyline p;
+        p.closed = true;
+        for (int code : {10, 11, 13, 12})  // a solid's third and fourth corners are swapped
+          if (e.find(code) >= 0) p.vertices.push_back(geom::Vertex{e.point(code), 0});
+        if (type == "3DFACE" && p.vertices.size() == 4) std::swap(p.vertices[2], p.vertices[3]);
+        f(p, t);
+        return;
+      }
+      if (e.find(10) >= 0) f(e.point(10), t);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<double> lengthOf(const EntityNode& e) {
+  switch (e.kind) {
+    case Kind::Line: return geom::length(geom::Segment{e.point(10), e.point(11)});
+    case Kind::LwPolyline: return geom::length(lwPolyline(e));
+    case Kind::Polyline: return geom::length(oldPolyline(e));
+    default: return std::nullopt;
+  }
+}
+
+std::optional<double> areaOf(const EntityNode& e) {
+  switch (e.kind) {
+    case Kind::Circle: return geom::area(circle(e));
+    case Kind::Arc: return geom::area(arc(e));
+    case Kind::Ellipse: return geom::area(ellipse(e));
+    case Kind::LwPolyline: return geom::area(lwPolyline(e));
+    case Kind::Polyline: return geom::area(oldPolyline(e));
+    case Kind::Hatch: {
+      const auto loops = hatchLoops(e);
+      return geom::hatchArea(loops);
+    }
+    default: return std::nullopt;
+  }
+}
+
+std::optional<double> circumferenceOf(const EntityNode& e) {
+  if (e.kind != Kind::Circle) return std::nullopt;
+  return geom::circumference(circle(e));
+}
+
+std::optional<double> arcLengthOf(const EntityNode& e) {
+  if (e.kind != Kind::Arc) return std::nullopt;
+  return geom::arcLength(arc(e));
+}
+
+double pickDistance(const EntityNode& e, const Point& at) {
+  double best = std::numeric_limits<double>::infinity();
+  visit(e, geom::Transform2D{}, 0, false, [&](const Shape& s, const geom::Transform2D& t) {
+    double d = 0;
+    if (const auto* p = std::get_if<Point>(&s)) {
+      const Point q = t.apply(*p);
+      d = std::hypot(q.x - at.x, q.y - at.y);
+    } else {
+      d = std::visit(
+          [&](const auto& shape) -> double {
+            if constexpr (std::is_same_v<std::decay_t<decltype(shape)>, Point>) return 0;
+            else return geom::distance(at, shape, t);
+          },
+          s);
+    }
+    if (d < best) best = d;
+  });
+  return best;
+}
+
+bool insideWindow(const EntityNode& e, const Point& corner1, const Point& corner2) {
+  geom::BoundingBox box;
+  visit(e, geom::Transform2D{}, 0, true, [&](const Shape& s, const geom::Transform2D& t) {
+    if (const auto* p = std::get_if<Point>(&s)) {
+      box.extend(t.apply(*p));
+      return;
+    }
+    std::visit(
+        [&](const auto& shape) {
+          if constexpr (!std::is_same_v<std::decay_t<decltype(shape)>, Point>) box.extend(geom::boundingBox(shape, t));
+        },
+        s);
+  });
+  if (box.empty()) box.extend(e.referencePoint());
+  return geom::insideWindow(box, corner1, corner2);
+}
+
+}  // namespace cad::detail
