@@ -11,7 +11,7 @@ inline constexpr int kVersionMinor = 0;
 
 inline constexpr std::string_view kCompanyName = "Orvelle";
 inline constexpr std::string_view kLegalNoticePrefix = "Copyright ";
-inline constexpr std::string_view kLegalCopyright = "(c) 2024, tous droits réservés.";
+inline constexpr std::string_view kLegalCopyright = "(c) 2024";
 
 // The end-user agreement shown in the about box.
 inline constexpr std::string_view kAgreementText =
