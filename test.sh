@@ -17,7 +17,7 @@ ninja -C "$build"
 if [ "$fuzz" = ON ]; then
   cmake -S . -B "$build-fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQUILL_FUZZ=ON \
     -DQUILL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
-    "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined" >/dev/null
+    "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" >/dev/null
   targets=$(ninja -C "$build-fuzz" -t targets all | sed -n 's/^\(fuzz_[a-z_0-9]*\):.*/\1/p' | sort -u)
   if [ -n "$targets" ]; then
     # shellcheck disable=SC2086

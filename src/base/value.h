@@ -35,12 +35,13 @@ class Value {
   bool isObject() const noexcept { return type() == Type::Object; }
   bool isArray() const noexcept { return type() == Type::Array; }
 
-  // Conversions; each raises 13 where the original would, 6 on overflow.
-  std::string toText() const;           // numbers in the user's locale
-  double toDouble() const;              // text read in the user's locale
-  std::int16_t toInteger() const;       // halves to even
-  std::int32_t toLong() const;          // halves to even
-  bool toBool() const;
+  // Conversions; each raises 13 where the original would (objects and arrays
+  // as texts or numbers, text that is not a number), 6 on overflow.
+  std::string toText() const;           // Empty "", numbers in the user's locale, "True"/"False"
+  double toDouble() const;              // Empty 0, True -1, text read in the user's locale
+  std::int16_t toInteger() const;       // halves to even; 6 outside -32768..32767
+  std::int32_t toLong() const;          // halves to even; 6 outside the 32-bit range
+  bool toBool() const;                  // "True"/"False" in any case, else number != 0
   ObjectPtr toObject() const;           // 424 unless an object (null is Nothing)
   const std::vector<Value>& toArray() const;  // 13 unless an array
   std::vector<Value>& toArray();
