@@ -152,6 +152,30 @@ TEST_F(ToolkitTest, DefaultInstancesAreRegisteredBeforeInitializeAndReleaseLetsT
   EXPECT_EQ(fmSelf::built, 2);
 }
 
+struct fmGone : ui::Form {
+  fmGone() : ui::Form(ui::FormDesign("fmGone", "Gone").client(3000, 2000)) {
+    Check1.onClick = [this] {
+      ui::release<fmGone>();
+      aliveAfterRelease = !self.expired();
+      Check1.onClick = nullptr;  // a handler replacing itself while it runs
+      valueSeen = Check1.value();
+    };
+  }
+  static inline std::weak_ptr<fmGone> self;
+  static inline bool aliveAfterRelease = false;
+  static inline int valueSeen = -1;
+  ui::CheckBox Check1{*this, "Check1", {0, 0, 1000, 200}, "Check1"};
+};
+
+TEST_F(ToolkitTest, AHandlerThatReleasesItsFormFromASetterRunsToItsEnd) {
+  fmGone::self = ui::instancePtr<fmGone>();
+  ui::instance<fmGone>().Check1.setValue(1);
+  EXPECT_TRUE(fmGone::aliveAfterRelease);
+  EXPECT_EQ(fmGone::valueSeen, 1);
+  EXPECT_TRUE(fmGone::self.expired());
+  EXPECT_FALSE(ui::exists<fmGone>());
+}
+
 template <ui::CloseBox Box>
 struct fmClose : ui::Form {
   fmClose() : ui::Form(ui::FormDesign("fmClose", "Close").client(3000, 2000).closes(Box)) {

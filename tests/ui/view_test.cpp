@@ -147,6 +147,7 @@ TEST_F(ToolkitTest, PicturesDrawTheFrameCaptionAndVisibleControlsGreyingDisabled
   EXPECT_NE(svg.find("fill=\"#a0a0a0\">2,5</text>"), std::string::npos);  // disabled: grey
   EXPECT_NE(svg.find(">Attribut 2</text>"), std::string::npos);
   EXPECT_EQ(svg.find("Check1"), std::string::npos);  // hidden
+  EXPECT_NE(svg.find("<title>Format de l'attribut</title>"), std::string::npos);
 }
 
 }  // namespace

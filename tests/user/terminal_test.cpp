@@ -34,6 +34,22 @@ TEST_F(TerminalTest, ShowsTheDialogBeforeEachReadAndAsksAgainAfterABadLine) {
   EXPECT_EQ(out_.str(), "");  // nothing the program showed beside the dialog itself
 }
 
+TEST_F(TerminalTest, APersonSeesOnlyTheVisibleControls) {
+  auto& t = terminal("close\n");
+  t.dialogAction([] {
+    return std::vector<std::string>{"look fmX \"X\" at 0 0 1 1 focus none pointer default",
+                                    "  Check1 checkbox hidden enabled at 0 0 1 1 \"C\" value 0",
+                                    "  List1 listview hidden enabled at 0 0 1 1 \"\"",
+                                    "    column \"T\" 100",
+                                    "    selected 0",
+                                    "  BtnOK button visible enabled at 0 0 1 1 \"OK\""};
+  });
+  const std::string shown = shown_.str();
+  EXPECT_EQ(shown.find("Check1"), std::string::npos);
+  EXPECT_EQ(shown.find("column"), std::string::npos);
+  EXPECT_NE(shown.find("  BtnOK button visible"), std::string::npos);
+}
+
 TEST_F(TerminalTest, ARejectedActionIsReportedAndTheCallerAsksAgain) {
   auto& t = terminal("");
   t.reject("BtnReplace is disabled");

@@ -10,8 +10,12 @@
 namespace ui {
 
 namespace {
-void run(const std::function<void()>& handler) {
-  if (handler) handler();
+// A handler may release its form or replace itself: both live until it returns.
+void run(Control& control, const std::function<void()>& handler) {
+  if (!handler) return;
+  const std::shared_ptr<Form> keep = control.form().weak_from_this().lock();
+  const std::function<void()> running = handler;
+  running();
 }
 }  // namespace
 
@@ -26,7 +30,7 @@ Button::Button(Parent parent, std::string name, Rect rect, std::string caption,
   caption_ = std::move(caption);
 }
 
-void Button::click() { run(onClick); }
+void Button::click() { run(*this, onClick); }
 
 CheckBox::CheckBox(Parent parent, std::string name, Rect rect, std::string caption,
                    const Design& design)
@@ -39,7 +43,7 @@ void CheckBox::setValue(int value) {
   if (value != 0 && value != 1) base::raise(base::err::kInvalidPropertyValue);
   if (value == value_) return;
   value_ = value;
-  run(onClick);
+  run(*this, onClick);
 }
 
 OptionButton::OptionButton(Parent parent, std::string name, Rect rect, std::string caption,
@@ -60,7 +64,7 @@ void OptionButton::setValue(bool value) {
     if (c != this && c->kind() == Kind::OptionButton && c->container() == container())
       static_cast<OptionButton*>(c)->value_ = false;
   value_ = true;
-  run(onClick);
+  run(*this, onClick);
 }
 
 TextBox::TextBox(Parent parent, std::string name, Rect rect, std::string text,
@@ -70,7 +74,7 @@ TextBox::TextBox(Parent parent, std::string name, Rect rect, std::string text,
 void TextBox::setText(std::string text) {
   if (text == text_) return;
   text_ = std::move(text);
-  run(onChange);
+  run(*this, onChange);
 }
 
 // List controls.
@@ -96,7 +100,7 @@ void ListControl::setListIndex(int index) {
   if (index == index_) return;
   index_ = index;
   indexChanged(true);
-  run(onClick);
+  run(*this, onClick);
 }
 
 void ListControl::addItem(std::string text, std::optional<int> index) {
@@ -138,7 +142,7 @@ void ListControl::choose(int index) {
   if (index < 0 || index >= listCount()) base::raise(base::err::kInvalidPropertyValue);
   index_ = index;
   indexChanged(true);
-  run(onClick);
+  run(*this, onClick);
 }
 
 ComboBox::ComboBox(Parent parent, std::string name, Rect rect, std::string text,
@@ -168,7 +172,7 @@ void ComboBox::setText(std::string text) {
   if (text == text_) return;
   text_ = std::move(text);
   setIndexSilently(index);
-  run(onChange);
+  run(*this, onChange);
 }
 
 void ComboBox::clear() {

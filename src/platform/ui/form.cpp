@@ -22,8 +22,12 @@ user::Transcript* transcript() {
   return u ? &u->transcript() : nullptr;
 }
 
-void run(const std::function<void()>& handler) {
-  if (handler) handler();
+// A handler may release its form or replace itself: both live until it returns.
+void run(Form& form, const std::function<void()>& handler) {
+  if (!handler) return;
+  const std::shared_ptr<Form> keep = form.weak_from_this().lock();
+  const std::function<void()> running = handler;
+  running();
 }
 
 }  // namespace
@@ -85,7 +89,7 @@ void Form::setSize(double width, double height) {
   if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
-  run(onResize);
+  run(*this, onResize);
 }
 
 void Form::setLeft(double left) {
@@ -99,8 +103,8 @@ void Form::setTop(double top) {
 }
 
 void Form::create() {
-  run(onInitialize);
-  run(onLoad);
+  run(*this, onInitialize);
+  run(*this, onLoad);
 }
 
 void Form::markReleased() {
@@ -125,7 +129,7 @@ void Form::firstDisplay() {
     left_ = single((kScreenWidth - width_) / 2);
     top_ = single((kScreenHeight - height_) / 2);
   }
-  run(onResize);
+  run(*this, onResize);
 }
 
 void Form::showModal(Form* owner) {
@@ -145,7 +149,7 @@ void Form::showModal(Form* owner) {
             (!focus_ || c->tabIndex() < focus_->tabIndex()))
           focus_ = c;
     }
-    run(onActivate);
+    run(*this, onActivate);
     if (visible()) writeSnapshot(*this);
     runLoop();
   } catch (const base::Error&) {
@@ -316,8 +320,8 @@ void Form::dispatch(const user::DialogAction& action) {
       focusOn();
       if (c->kind() == Kind::ListView)
         static_cast<ListView*>(c)->pressKey(code);
-      else if (c->onKeyDown)
-        c->onKeyDown(code);
+      else if (auto handler = c->onKeyDown)
+        handler(code);
       if (code == key::kF1 && visible()) showHelpFor(*this);
       return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/error.h"
+#include "platform/ui/form.h"
 
 namespace ui {
 
@@ -96,15 +97,26 @@ void ListView::setSelectedItem(ListItem* item) {
 
 int ListView::selectedIndex() const { return selected_ ? selected_->index() : 0; }
 
+namespace {
+// A handler may release its form or replace itself: both live until it returns.
+template <class F, class... Args>
+void run(Control& control, const F& handler, Args&... args) {
+  if (!handler) return;
+  const std::shared_ptr<Form> keep = control.form().weak_from_this().lock();
+  const F running = handler;
+  running(args...);
+}
+}  // namespace
+
 void ListView::clickRow(int i) {
   ListItem& item = row(i);
   selected_ = &item;
-  if (onItemClick) onItemClick(item);
-  if (onClick) onClick();
+  run(*this, onItemClick, item);
+  run(*this, onClick);
 }
 
 void ListView::pressKey(int keyCode) {
-  if (onKeyDown) onKeyDown(keyCode);
+  run(*this, onKeyDown, keyCode);
   if (rows_.empty()) return;
   const int current = selectedIndex();
   int next = current;
@@ -121,7 +133,7 @@ void ListView::pressKey(int keyCode) {
 bool ListView::startEdit(int i) {
   selected_ = &row(i);
   bool cancel = false;
-  if (onBeforeLabelEdit) onBeforeLabelEdit(cancel);
+  run(*this, onBeforeLabelEdit, cancel);
   return !cancel;
 }
 

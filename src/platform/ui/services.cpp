@@ -123,13 +123,14 @@ std::vector<Stroke> strokesOf(std::string_view keys) {
 }  // namespace
 
 void sendKeys(Form& form, std::string_view keys) {
+  const std::shared_ptr<Form> keep = form.weak_from_this().lock();
   for (const Stroke& s : strokesOf(keys)) {
     Control* c = form.activeControl();
     if (c && s.code >= 0) {
       if (c->kind() == Kind::ListView)
         static_cast<ListView*>(c)->pressKey(s.code);
-      else if (c->onKeyDown)
-        c->onKeyDown(s.code);
+      else if (auto handler = c->onKeyDown)
+        handler(s.code);
     }
     if (s.code == key::kF1) {
       showHelpFor(form);

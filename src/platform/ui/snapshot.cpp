@@ -104,6 +104,13 @@ class Painter {
   }
 
   void control(const Control& c) {
+    // The tooltip shows when the pointer rests on the control.
+    if (!c.toolTipText().empty()) out_ << "<g><title>" << xml(c.toolTipText()) << "</title>\n";
+    draw(c);
+    if (!c.toolTipText().empty()) out_ << "</g>\n";
+  }
+
+  void draw(const Control& c) {
     const double x = px(c.left()), y = px(c.top()), w = px(c.width()), h = px(c.height());
     const bool on = c.enabledInForm();
     const char* ink = on ? "#000000" : "#a0a0a0";
