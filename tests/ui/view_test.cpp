@@ -151,3 +151,37 @@ TEST_F(ToolkitTest, PicturesDrawTheFrameCaptionAndVisibleControlsGreyingDisabled
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ToolkitTest, EveryRefusedActionStopsTheScriptNamingItsLine) {
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"click Nothing", "fmLook has no control Nothing"},
+      {"paste Text1 x", "Text1 is disabled"},
+      {"click Check1", "Check1 is hidden"},
+      {"check ListView1", "ListView1 is a listview, not a check box"},
+      {"type cboMode x", "cboMode is a dropdownlist: it takes no typing"},
+      {"choose cboMode Nope", "cboMode has no entry \"Nope\""},
+      {"choose cboMode #2", "cboMode has no entry #2"},
+      {"row ListView1 3", "ListView1 has no row 3"},
+      {"key ListView1 Sideways", "unknown key Sideways"},
+      {"click Frame1", "Frame1 is a frame: click takes a button, check box or option button"},
+      {"resize 100 100", "fmLook cannot be resized"},
+  };
+  for (const auto& c : cases) {
+    script(std::string("# first\n") + c.line + "\n");
+    fmLook f;
+    try {
+      f.showModal(nullptr);
+      ADD_FAILURE() << c.line;
+    } catch (const user::ScriptError& e) {
+      EXPECT_EQ(e.what(), std::string("test.script:2: '") + c.line + "': " + c.message);
+    }
+  }
+}
+
+}  // namespace
