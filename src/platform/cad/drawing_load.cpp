@@ -66,9 +66,13 @@ void DrawingData::load(std::string text, std::string name) {
   auto registerHandle = [&](const dxf::Record& r, int code) {
     const int i = r.find(code);
     if (i < 0) return std::uint64_t(0);
-    const std::uint64_t h = dxf::parseHandle(r.tags[i].value()).value_or(0);
+    const auto line = static_cast<std::uint32_t>(r.lineOf(i) + 1);
+    const auto parsed = dxf::parseHandle(r.tags[i].value());
+    if (!parsed)
+      dxf::fail(fileName, line,
+                "handle expected for group " + std::to_string(code) + ", found " + dxf::shown(r.tags[i].value()));
+    const std::uint64_t h = *parsed;
     if (h == 0) return h;
-    const auto line = static_cast<std::uint32_t>(r.lineOf(i));
     auto [it, fresh] = seen.emplace(h, line);
     if (!fresh)
       dxf::fail(fileName, line,
@@ -81,7 +85,9 @@ void DrawingData::load(std::string text, std::string name) {
     records.push_back(std::move(r));
     dxf::Record* p = &records.back();
     seq.push_back(Piece{p, nullptr});
-    registerHandle(*p, p->type() == "DIMSTYLE" ? 105 : 5);
+    const std::string_view type = p->type();
+    if (type != "SECTION" && !type.empty())  // the header's group 5 is $HANDSEED's value
+      registerHandle(*p, type == "DIMSTYLE" ? 105 : 5);
     return p;
   };
 
@@ -164,7 +170,7 @@ void DrawingData::load(std::string text, std::string name) {
     std::uint32_t openLine = 0;
     for (;;) {
       if (i >= count || recs[i].type() == "EOF")
-        dxf::fail(fileName, i < count ? recs[i].line : 0,
+        dxf::fail(fileName, lineOf(i),
                   "section " + section + " (line " + std::to_string(line) + ") has no ENDSEC");
       const std::string_view t = recs[i].type();
       const std::uint32_t at = recs[i].line;

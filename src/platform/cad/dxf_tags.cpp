@@ -216,11 +216,7 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
           fail(fileName, codeLine + 1,
                "integer expected for group " + std::to_string(code) + ", found " + shown(value));
         break;
-      case ValueKind::Handle:
-        if (!parseHandle(value))
-          fail(fileName, codeLine + 1,
-               "handle expected for group " + std::to_string(code) + ", found " + shown(value));
-        break;
+      case ValueKind::Handle:  // checked by the document: group 5 is a name in DIMSTYLE
       case ValueKind::Text: break;
     }
     if (code == 0) {

@@ -1,0 +1,152 @@
+// Reading and writing DXF files: round trips, malformed input, encodings, saving.
+#include "cad_test_support.h"
+
+#include "base/value.h"
+#include "platform/cad/object_model.h"
+
+namespace cadtest {
+namespace {
+
+std::string crlf(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+class DxfFile : public CadTest {};
+
+TEST_F(DxfFile, LoadAndSaveWithoutChangeKeepsEveryByte) {
+  for (const char* name : {"plan_r12.dxf", "plan_r2000.dxf", "plan_r2018.dxf", "Poteau.dxf", "accents_r2000.dxf",
+                           "accents_r2018.dxf"}) {
+    const std::string bytes = readFile(fixture(name));
+    EXPECT_EQ(cad::Drawing::fromText(bytes, name)->text(), bytes) << name;
+    const std::string windows = crlf(bytes);
+    EXPECT_EQ(cad::Drawing::fromText(windows, name)->text(), windows) << name << " with CR LF";
+  }
+}
+
+TEST_F(DxfFile, ChangedRecordsKeepTheFileLineEnds) {
+  auto d = cad::Drawing::fromText(crlf(readFile(fixture("plan_r2000.dxf"))), "plan.dxf");
+  d->ModelSpace().AddLine({0, 0, 0}, {1, 1, 0});
+  const std::string text = d->text();
+  EXPECT_EQ(text.find("\n"), text.find("\r\n") + 1);
+  std::size_t lone = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) ++lone;
+  EXPECT_EQ(lone, 0u);
+}
+
+TEST_F(DxfFile, MalformedInputNamesFileAndLine) {
+  const std::string head = "0\nSECTION\n2\nENTITIES\n";
+  struct Case {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {head + "ABC\nLINE\n", "bad.dxf:5: group code expected, found 'ABC'"},
+      {head + "0\nLINE\n8\n", "bad.dxf:8: value expected after group code 8, found end of file"},
+      {head + "0\nLINE\n10\nx.5\n", "bad.dxf:8: number expected for group 10, found 'x.5'"},
+      {head + "0\nLINE\n70\n1.5\n", "bad.dxf:8: integer expected for group 70, found '1.5'"},
+      {head + "0\nLINE\n0\nEOF\n", "bad.dxf:7: section ENTITIES (line 1) has no ENDSEC"},
+      {head + "0\nLINE\n", "bad.dxf:5: section ENTITIES (line 1) has no ENDSEC"},
+      {head + "0\nSECTION\n2\nBLOCKS\n", "bad.dxf:5: ENDSEC expected before the next SECTION"},
+      {"0\nENDSEC\n0\nEOF\n", "bad.dxf:1: SECTION expected, found 'ENDSEC'"},
+      {head + "0\nLINE\n5\n1A\n0\nLINE\n5\n1a\n0\nENDSEC\n",
+       "bad.dxf:12: handle 1A is used twice (first at line 8)"},
+      {head + "0\nLINE\n5\nXYZ\n", "bad.dxf:8: handle expected for group 5, found 'XYZ'"},
+      {head + "0\nATTRIB\n0\nENDSEC\n", "bad.dxf:5: ATTRIB without the INSERT or POLYLINE it belongs to"},
+      {head + "0\nINSERT\n66\n1\n2\nB\n0\nATTRIB\n0\nLINE\n0\nENDSEC\n",
+       "bad.dxf:13: SEQEND expected after the ATTRIBs of the INSERT at line 5, found 'LINE'"},
+      {"0\nSECTION\n2\nBLOCKS\n0\nLINE\n0\nENDSEC\n", "bad.dxf:5: BLOCK expected, found 'LINE'"},
+      {"0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA\n0\nENDSEC\n", "bad.dxf:9: ENDBLK expected for the block at line 5"},
+      {"0\nSECTION\n2\nTABLES\n0\nLAYER\n0\nENDSEC\n", "bad.dxf:5: TABLE expected, found 'LAYER'"},
+      {"", "bad.dxf: no DXF data (the file is empty)"},
+      {std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "xyz", "bad.dxf: binary DXF is not supported"},
+      {std::string("AC1027\0\0\0\0", 10), "bad.dxf: this is a DWG drawing, not DXF"},
+  };
+  for (const auto& c : cases) {
+    auto e = errorOf([&] { cad::Drawing::fromText(c.text, "bad.dxf"); });
+    ASSERT_TRUE(e) << c.message;
+    EXPECT_EQ(e->number(), cad::kErrBadFile) << c.message;
+    EXPECT_EQ(e->description().substr(0, c.message.size()), c.message);
+  }
+}
+
+TEST_F(DxfFile, ToleratesCommentsBlankCodesAndMissingEof) {
+  const std::string text = "999\nmade by hand\n  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1\n 20\n2\n 11\n4\n 21\n6\n  0\nENDSEC\n";
+  auto d = cad::Drawing::fromText(text, "hand.dxf");
+  EXPECT_EQ(d->text(), text);
+  auto set = d->SelectionSets().Add("all");
+  set->Select(5, {});
+  ASSERT_EQ(set->Count(), 1);
+  EXPECT_DOUBLE_EQ(set->Item(0)->get("Length").toDouble(), 5.0);
+}
+
+TEST_F(DxfFile, TextsAreDecodedFromTheFileEncoding) {
+  for (const char* name : {"accents_r2000.dxf", "accents_r2018.dxf"}) {
+    auto d = open(name);
+    auto set = d->SelectionSets().Add("all");
+    set->Select(5, {});
+    ASSERT_EQ(set->Count(), 1) << name;
+    auto ref = set->Item(0);
+    EXPECT_EQ(ref->get("Name").toText(), "Repère") << name;
+    EXPECT_EQ(ref->get("Layer").toText(), "Équipe") << name;
+    auto atts = ref->call("GetAttributes", {}).toArray();
+    ASSERT_EQ(atts.size(), 1u);
+    EXPECT_EQ(atts[0].toObject()->get("TextString").toText(), "Noël") << name;
+  }
+}
+
+TEST_F(DxfFile, EscapesAndControlCharactersAreDecoded) {
+  const std::string text =
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\nANSI_1252\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nTEXT\n5\n10\n8\n0\n10\n0\n20\n0\n40\n1\n1\nA\\U+03A9B^Ic^ d\n0\nENDSEC\n0\nEOF\n";
+  auto d = cad::Drawing::fromText(text, "esc.dxf");
+  EXPECT_EQ(d->entityByHandle("10")->get("TextString").toText(), "AΩB\tc^d");
+  EXPECT_EQ(d->text(), text);  // written back as it was
+}
+
+TEST_F(DxfFile, ChangedTextsAreWrittenInTheFileEncoding) {
+  for (const char* name : {"accents_r2000.dxf", "accents_r2018.dxf"}) {
+    auto d = open(name);
+    auto set = d->SelectionSets().Add("all");
+    set->Select(5, {});
+    auto att = set->Item(0)->call("GetAttributes", {}).toArray()[0].toObject();
+    att->set("TextString", base::Value("Ω€ é\nx"));
+    const std::string path = saved(*d, std::string("enc_") + name);
+    const std::string bytes = readFile(path);
+    if (std::string(name) == "accents_r2000.dxf") {
+      EXPECT_NE(bytes.find("\\U+03A9\x80 \xE9^Jx"), std::string::npos);
+    } else {
+      EXPECT_NE(bytes.find("Ω€ é^Jx"), std::string::npos);
+    }
+    const std::string out = ezdxf(path, "print([a.dxf.text for a in msp.query('INSERT')[0].attribs])\n");
+    EXPECT_NE(out.find("errors 0"), std::string::npos) << out;
+  }
+}
+
+TEST_F(DxfFile, SaveReplacesTheTargetOnlyWhenComplete) {
+  auto d = open("plan_r2000.dxf");
+  const fs::path target = scratch() / "replace_me.dxf";
+  writeFile(target, "old");
+  d->save(target.string());
+  EXPECT_EQ(readFile(target), readFile(fixture("plan_r2000.dxf")));
+  for (const auto& entry : fs::directory_iterator(scratch()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+
+  const fs::path locked = scratch() / "no_such_folder" / "x.dxf";
+  auto e = errorOf([&] { d->save(locked.string()); });
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->number(), base::err::kPathFileAccess);
+}
+
+TEST_F(DxfFile, MissingFileRaisesFileNotFound) {
+  auto e = errorOf([&] { cad::Drawing::load((scratch() / "absent.dxf").string()); });
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->number(), base::err::kFileNotFound);
+}
+
+}  // namespace
+}  // namespace cadtest
