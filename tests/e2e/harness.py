@@ -40,8 +40,8 @@ import tempfile
 import unittest
 from pathlib import Path
 
-SOURCE_DIR = Path(os.environ.get("QUILL_SOURCE_DIR", Path(__file__).resolve().parents[2]))
-BINARY_DIR = Path(os.environ.get("QUILL_BINARY_DIR", SOURCE_DIR / "build"))
+SOURCE_DIR = Path(os.environ.get("QUILL_SOURCE_DIR", Path(__file__).resolve().parents[2])).resolve()
+BINARY_DIR = Path(os.environ.get("QUILL_BINARY_DIR", SOURCE_DIR / "build")).resolve()
 PROGRAM = BINARY_DIR / "bin" / "quillarven"
 BUILT_DATA = BINARY_DIR / "share" / "tarnwickstole"
 SOURCE_DATA = SOURCE_DIR / "data"
