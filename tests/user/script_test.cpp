@@ -20,6 +20,7 @@ TEST(ScriptGrammar, SplitLineHandlesQuotesEscapesAndComments) {
   const Case cases[] = {
       {"", {}},
       {"   # a comment", {}},
+      {"#glued comment at the start", {}},
       {"#", {}},
       {"click BtnReplace", {{"click", false}, {"BtnReplace", false}}},
       {"  type   Text1\t2,5  ", {{"type", false}, {"Text1", false}, {"2,5", false}}},

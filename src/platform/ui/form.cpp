@@ -221,7 +221,7 @@ void Form::dispatch(const user::DialogAction& action) {
       resizeByUser(action.width, action.height);
       return;
     case K::Move:
-      if (border_ == BorderStyle::None) return u.reject(name_ + " has no frame to move");
+      if (border_ != BorderStyle::Sizable) return u.reject(name_ + " cannot be moved");
       setLeft(action.width);
       setTop(action.height);
       return;

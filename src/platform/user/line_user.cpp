@@ -20,7 +20,9 @@ std::vector<Word> splitLine(std::string_view line) {
   while (i < n) {
     while (i < n && blank(line[i])) ++i;
     if (i >= n) break;
-    if (line[i] == '#' && (i + 1 == n || blank(line[i + 1]))) break;  // comment
+    // A line that starts with '#' is a comment; later a lone '#' starts one too,
+    // while '#2' stays an argument (choose C #N).
+    if (line[i] == '#' && (words.empty() || i + 1 == n || blank(line[i + 1]))) break;
     Word w;
     if (line[i] == '"') {
       w.quoted = true;
