@@ -77,7 +77,7 @@ int run(const Options& o) {
   try {
     base::thread().locale =
         o.locale ? base::Locale::fromOption(*o.locale) : base::Locale::fromEnvironment();
-  } catch (const base::Error& e) {
+  } catch (const base::Error&) {
     throw UsageError("--locale: '" + o.locale.value_or("") + "' is no decimal separator or locale");
   }
   user::setCurrent(person.get());
