@@ -36,6 +36,18 @@ class AboutAndHelp(QuillTestCase):
                 self.assertOk(run)
                 self.assertTranscriptHas(run, "show fmAbout")
 
+    def test_web_button_opens_the_product_page_through_the_opener(self):
+        page = "https://quill.example/query.php?app=03&ver=01.00&act=00&lng="
+        self.write_registry(extra={"ProductPage": page})
+        opened = self.dir / "opened.txt"
+        opener = self.dir / "opener.sh"
+        opener.write_text('#!/bin/sh\nprintf "%%s" "$1" > "%s"\n' % opened)
+        opener.chmod(0o755)
+        run = self.run_program("about", ["click BtnWeb"], args=["--opener", str(opener)])
+        self.assertOk(run)
+        self.assertTranscriptHas(run, 'open "%sFrançais"' % page)
+        self.assertEqual(opened.read_text(encoding="utf-8"), page + "Français")
+
     def test_other_code_runs_nothing(self):
         run = self.run_program("01")
         self.assertOk(run)
