@@ -13,7 +13,10 @@ folder of its own (``self.dir``) holding:
 program with ``--registry``, ``--script``, ``--transcript`` and ``--output``
 (the result goes to ``out.dxf`` unless ``output=None``, which saves in place)
 and returns a ``Run``: ``returncode``, ``stdout``, ``stderr``, ``transcript``
-(a list of lines) and ``output`` (the path written).
+(a list of lines) and ``output`` (the path written). Further keywords:
+``drawing=`` another drawing, ``args=[...]`` more options, ``registry=False``
+to pass no ``--registry`` (with ``env={...}`` for TARNWICKSTOLE_REGISTRY), and
+``write_registry(extra={"ProductPage": ...})`` adds values to the product's key.
 
 Helpers: ``write_script``, ``new_drawing`` / ``save_drawing`` (ezdxf),
 ``read_drawing`` (``ezdxf.readfile`` and a clean ``doc.audit()``),
