@@ -231,5 +231,31 @@ class ReplaceCommand(QuillTestCase):
             run, 'message "Quillarven 1.0" exclamation OK "Block references not replaced: 5"')
 
 
+class ReplaceDemo(QuillTestCase):
+    def test_the_bundled_demo_replaces_the_doors_of_the_sample(self):
+        from harness import SOURCE_DIR
+        script = (SOURCE_DIR / "data" / "demo" / "replace.script").read_text(encoding="utf-8")
+        before = snapshot(self.read_drawing(self.drawing))
+        run = self.run_program("replace", script.splitlines())
+        self.assertOk(run)
+        self.assertTranscriptHas(run, DONE)
+        doc = self.read_drawing(run.output)
+        doors = {h for h, v in before.items() if v[0] == "INSERT" and v[1]["name"] == "Porte"}
+        self.assertEqual(len(doors), 5)
+        after = snapshot(doc)
+        for h, v in before.items():
+            if h in doors or v[2].startswith("attrib of ") and v[2][10:] in doors:
+                self.assertNotIn(h, after)
+            else:
+                self.assertEqual(after.get(h), v, h)
+        windows = [e for e in doc.modelspace().query('INSERT[name=="Fenetre"]')
+                   if e.dxf.handle not in before]
+        self.assertEqual(sorted(e.get_attrib_text("REF") for e in windows),
+                         ["P1", "P2", "P3", "P4", "P9"])
+        for e in windows:
+            self.assertEqual(e.dxf.xscale, 1.5)
+            self.assertEqual(e.get_attrib_text("NUM"), "0")
+
+
 if __name__ == "__main__":
     main()
