@@ -1,0 +1,174 @@
+// Selection sets: the filter, the group-2 index, on-screen selection.
+#include "cad_test_support.h"
+
+#include "base/value.h"
+#include "platform/cad/object_model.h"
+
+namespace cadtest {
+namespace {
+
+class Selection : public CadTest {
+ protected:
+  int count(cad::Drawing& d, std::vector<std::int16_t> codes, std::vector<base::Value> values) {
+    auto set = d.SelectionSets().Add("count");
+    set->Select(5, cad::Filter{std::move(codes), std::move(values)});
+    const int n = set->Count();
+    set->Delete();
+    return n;
+  }
+};
+
+TEST_F(Selection, FilterMatchesClassChainGroupTwoAndOtherGroups) {
+  using V = base::Value;
+  struct Case {
+    std::vector<std::int16_t> codes;
+    std::vector<V> values;
+    int r2000;
+    int r12;  // -1: not in the R12 drawing
+  } cases[] = {
+      {{100, 2}, {V("AcDbEntity"), V("BORNE")}, 4, 4},
+      {{100, 2}, {V("AcDbBlockreference"), V("borne")}, 4, 4},
+      {{100, 2}, {V("AcDbLine"), V("BORNE")}, 0, 0},
+      {{2}, {V("B*")}, 4, 4},
+      {{2}, {V("*")}, 8, 6},
+      {{2}, {V("`*D1")}, 1, -1},
+      {{2}, {V("~BORNE")}, 4, 2},
+      {{2}, {V("ARBRE,NESTED")}, 2, 2},
+      {{2}, {V("[AN]*")}, 3, 2},
+      {{2}, {V("ANSI31")}, 1, -1},
+      {{0}, {V("CIRCLE")}, 1, 1},
+      {{0, 2}, {V("INSERT"), V("@RBRE")}, 1, 1},
+      {{8}, {V("walls")}, 4, 4},
+      {{62}, {V(std::int16_t(5))}, 1, 1},
+      {{67}, {V(std::int16_t(1))}, 1, 1},
+      {{100}, {V("AcDbCircle")}, 2, 2},
+      {{100}, {V("AcDbArc")}, 1, 1},
+      {{100}, {V("AcDb3dPolyline")}, 1, 1},
+      {{}, {}, 17, 13},
+  };
+  auto r2000 = open("plan_r2000.dxf");
+  auto r12 = open("plan_r12.dxf");
+  for (const auto& c : cases) {
+    std::string what;
+    for (std::size_t i = 0; i < c.codes.size(); ++i) what += std::to_string(c.codes[i]) + "=" + c.values[i].toText() + " ";
+    EXPECT_EQ(count(*r2000, c.codes, c.values), c.r2000) << what;
+    if (c.r12 >= 0) EXPECT_EQ(count(*r12, c.codes, c.values), c.r12) << what << "(R12)";
+  }
+}
+
+TEST_F(Selection, BadFiltersAndModesRaise) {
+  auto d = open("plan_r2000.dxf");
+  auto set = d->SelectionSets().Add("S");
+  EXPECT_EQ(errorOf([&] { set->Select(5, cad::Filter{{100, 2}, {base::Value("AcDbEntity")}}); })->number(),
+            base::err::kInvalidCall);
+  EXPECT_EQ(errorOf([&] { set->Select(0, {}); })->number(), base::err::kInvalidCall);
+  EXPECT_EQ(errorOf([&] { set->Select(5, cad::Filter{{-4}, {base::Value("<or")}}); })->number(),
+            base::err::kInvalidCall);
+  EXPECT_EQ(errorOf([&] { set->Select(5, cad::Filter{{62}, {base::Value("red")}}); })->number(),
+            base::err::kTypeMismatch);
+}
+
+TEST_F(Selection, SetsByNameIgnoringCase) {
+  auto d = open("plan_r12.dxf");
+  auto& sets = d->SelectionSets();
+  EXPECT_EQ(sets.Count(), 0);
+  auto a = sets.Add("SS1");
+  auto e = errorOf([&] { sets.Add("ss1"); });
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->number(), cad::kErrDuplicateKey);
+  sets.Add("Selx0");
+  EXPECT_EQ(sets.Count(), 2);
+  EXPECT_EQ(sets.Item(0)->Name(), "SS1");
+  EXPECT_EQ(errorOf([&] { sets.Item(2); })->number(), base::err::kSubscript);
+  a->Delete();
+  EXPECT_EQ(sets.Count(), 1);
+  EXPECT_EQ(sets.Item(0)->Name(), "Selx0");
+  sets.Add("SS1");  // the name is free again
+  EXPECT_EQ(errorOf([&] { a->Count(); })->number(), cad::kErrObjectErased);
+}
+
+TEST_F(Selection, SelectAddsWithoutRepeatsAndClearEmpties) {
+  auto d = open("plan_r2000.dxf");
+  auto set = d->SelectionSets().Add("S");
+  const cad::Filter borne{{2}, {base::Value("BORNE")}};
+  set->Select(5, borne);
+  set->Select(5, borne);
+  EXPECT_EQ(set->Count(), 4);
+  set->Select(5, cad::Filter{{2}, {base::Value("ARBRE")}});
+  EXPECT_EQ(set->Count(), 5);
+  set->Clear();
+  EXPECT_EQ(set->Count(), 0);
+}
+
+TEST_F(Selection, TheNameIndexFollowsInsertsDeletesAndRenames) {
+  auto d = open("plan_r2000.dxf");
+  EXPECT_EQ(count(*d, {2}, {base::Value("BORNE")}), 4);
+  auto ref = d->ModelSpace().InsertBlock({0, 0, 0}, "BORNE", 1, 1, 1, 0);
+  EXPECT_EQ(count(*d, {2}, {base::Value("borne")}), 5);
+  ref->call("Delete", {});
+  EXPECT_EQ(count(*d, {2}, {base::Value("BORNE")}), 4);
+  auto set = d->SelectionSets().Add("S");
+  set->Select(5, cad::Filter{{2}, {base::Value("BORNE")}});
+  set->Item(0)->set("Name", base::Value("arbre"));
+  EXPECT_EQ(set->Item(0)->get("Name").toText(), "ARBRE");
+  EXPECT_EQ(count(*d, {2}, {base::Value("BORNE")}), 3);
+  EXPECT_EQ(count(*d, {2}, {base::Value("ARBRE")}), 2);
+  EXPECT_EQ(count(*d, {2}, {base::Value("A*")}), 3);  // and the hatch pattern ANSI31
+  // The order of a selection is the drawing's, whether the index or a scan serves it.
+  auto byIndex = d->SelectionSets().Add("I");
+  byIndex->Select(5, cad::Filter{{2}, {base::Value("ARBRE")}});
+  auto byScan = d->SelectionSets().Add("W");
+  byScan->Select(5, cad::Filter{{2}, {base::Value("ARBR?")}});
+  ASSERT_EQ(byIndex->Count(), 2);
+  ASSERT_EQ(byScan->Count(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(byIndex->Item(i), byScan->Item(i));
+}
+
+TEST_F(Selection, OnScreenByWindowTakesWhatLiesWhollyInsideModelSpace) {
+  auto d = open("plan_r2000.dxf");
+  auto set = d->SelectionSets().Add("S");
+  user::SelectionAnswer w;
+  w.kind = user::SelectionAnswer::Kind::Window;
+  w.corner1 = {25, 15, 0};
+  w.corner2 = {5, 5, 0};  // the two first references, not the third nor the layout's
+  user_.answers.push_back(w);
+  set->SelectOnScreen(cad::Filter{{100, 2}, {base::Value("AcDbEntity"), base::Value("BORNE")}});
+  EXPECT_EQ(set->Count(), 2);
+  EXPECT_NE(user_.said().find("prompt selection \"Select objects:\""), std::string::npos) << user_.said();
+
+  // A window that cuts the second reference's circle (radius 2 around 20,10) leaves it out.
+  set->Clear();
+  w.corner1 = {5, 5, 0};
+  w.corner2 = {21, 15, 0};
+  user_.answers.push_back(w);
+  set->SelectOnScreen({});
+  EXPECT_EQ(set->Count(), 1);
+}
+
+TEST_F(Selection, OnScreenByHandlesFiltersAndEscKeepsWhatWasSelected) {
+  auto d = open("plan_r2000.dxf");
+  auto all = d->SelectionSets().Add("all");
+  all->Select(5, cad::Filter{{2}, {base::Value("BORNE")}});
+  auto circle = d->SelectionSets().Add("c");
+  circle->Select(5, cad::Filter{{0}, {base::Value("CIRCLE")}});
+  auto set = d->SelectionSets().Add("S");
+
+  user::SelectionAnswer h;
+  h.kind = user::SelectionAnswer::Kind::Handles;
+  h.handles = {"FFFF"};  // no such entity: refused, then asked again
+  user_.answers.push_back(h);
+  h.handles = {all->Item(2)->handle(), circle->Item(0)->handle(), all->Item(3)->handle()};
+  user_.answers.push_back(h);
+  set->SelectOnScreen(cad::Filter{{100, 2}, {base::Value("AcDbBlockreference"), base::Value("BORNE")}});
+  ASSERT_EQ(user_.rejected.size(), 1u);
+  EXPECT_NE(user_.rejected[0].find("FFFF"), std::string::npos);
+  ASSERT_EQ(set->Count(), 2);
+  EXPECT_EQ(set->Item(0), all->Item(2));
+
+  user_.answers.push_back(user::SelectionAnswer{});  // Esc
+  set->SelectOnScreen({});
+  EXPECT_EQ(set->Count(), 2);
+}
+
+}  // namespace
+}  // namespace cadtest
