@@ -3,7 +3,7 @@
 // releases the dialogs. All state is the thread's, shared by every object.
 #pragma once
 
-#include "platform/cad/object_model.h"
+#include "acad/acad.h"
 
 namespace host {
 

@@ -1,7 +1,7 @@
 // The block replacement command: its driver and the selection set it works on.
 #pragma once
 
-#include "platform/cad/object_model.h"
+#include "acad/acad.h"
 
 namespace replace {
 
