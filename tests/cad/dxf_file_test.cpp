@@ -62,6 +62,7 @@ TEST_F(DxfFile, MalformedInputNamesFileAndLine) {
       {"0\nSECTION\n2\nBLOCKS\n0\nLINE\n0\nENDSEC\n", "bad.dxf:5: BLOCK expected, found 'LINE'"},
       {"0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA\n0\nENDSEC\n", "bad.dxf:9: ENDBLK expected for the block at line 5"},
       {"0\nSECTION\n2\nTABLES\n0\nLAYER\n0\nENDSEC\n", "bad.dxf:5: TABLE expected, found 'LAYER'"},
+      {head + "0\nENDSEC\n" + head + "0\nENDSEC\n", "bad.dxf:7: the section ENTITIES appears twice"},
       {"", "bad.dxf: no DXF data (the file is empty)"},
       {std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "xyz", "bad.dxf: binary DXF is not supported"},
       {std::string("AC1027\0\0\0\0", 10), "bad.dxf: this is a DWG drawing, not DXF"},
@@ -82,6 +83,20 @@ TEST_F(DxfFile, ToleratesCommentsBlankCodesAndMissingEof) {
   set->Select(5, {});
   ASSERT_EQ(set->Count(), 1);
   EXPECT_DOUBLE_EQ(set->Item(0)->get("Length").toDouble(), 5.0);
+}
+
+TEST_F(DxfFile, AddedRecordsStartOnALineOfTheirOwn) {
+  // A file whose last line has no line end, and one that ends in a blank line.
+  for (const std::string text : {std::string("999\nno end"), std::string("999\nblank after\n\n")}) {
+    auto d = cad::Drawing::fromText(text, "odd.dxf");
+    d->ModelSpace().AddLine({0, 0, 0}, {1, 0, 0});
+    const std::string saved = d->text();
+    auto again = cad::Drawing::fromText(saved, "again.dxf");
+    auto set = again->SelectionSets().Add("all");
+    set->Select(5, {});
+    EXPECT_EQ(set->Count(), 1) << saved;
+    EXPECT_EQ(again->text(), saved);
+  }
 }
 
 TEST_F(DxfFile, TextsAreDecodedFromTheFileEncoding) {

@@ -128,7 +128,8 @@ TEST_F(Members, MeasuresOfEachKind) {
     // Members a kind lacks.
     for (auto [type, member] : {std::pair{"CIRCLE", "Length"}, {"LINE", "Area"}, {"ARC", "Circumference"},
                                 {"CIRCLE", "ArcLength"}, {"TEXT", "Length"}, {"LINE", "Perimeter"},
-                                {"CIRCLE", "Perimeter"}, {"INSERT", "TagString"}, {"LINE", "Nonsense"}}) {
+                                {"CIRCLE", "Perimeter"}, {"INSERT", "TagString"}, {"LINE", "Nonsense"},
+                                {"LINE", "GetAttributes"}}) {
       auto e = errorOf([&, type = type, member = member] { first(*d, type)->get(member); });
       ASSERT_TRUE(e) << type << "." << member;
       EXPECT_EQ(e->number(), base::err::kNoSuchMember) << type << "." << member;

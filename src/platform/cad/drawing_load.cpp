@@ -1,6 +1,7 @@
 // Assembling a drawing from its records: sections, tables, blocks, entities with
 // their attributes and vertices, handles, the header variables the engine needs.
 #include <algorithm>
+#include <unordered_set>
 
 #include "base/error.h"
 #include "platform/cad/drawing_data.h"
@@ -143,6 +144,7 @@ void DrawingData::load(std::string text, std::string name) {
     return n;
   };
 
+  std::unordered_set<std::string> sectionsSeen;
   while (i < count) {
     const std::string_view type = recs[i].type();
     const std::uint32_t line = recs[i].line;
@@ -159,6 +161,8 @@ void DrawingData::load(std::string text, std::string name) {
     const auto nameValue = recs[i].value(2);
     if (!nameValue) dxf::fail(fileName, line, "section name (group 2) expected after SECTION");
     const std::string section = upper(*nameValue);
+    if (!sectionsSeen.insert(section).second)
+      dxf::fail(fileName, line, "the section " + section + " appears twice");
     dxf::Record* head = pushRecord(std::move(recs[i++]));
     if (section == "HEADER") {
       header = head;

@@ -12,11 +12,11 @@ std::string DrawingData::serialize() {
   const std::string_view src = source;
   out.append(src.substr(0, prefix));
   auto write = [&](const Piece& p) {
-    if (p.node) {
-      if (!p.node->gone) dxf::writeRecord(out, src, p.node->rec, layout.eol);
-    } else {
-      dxf::writeRecord(out, src, *p.rec, layout.eol);
-    }
+    const dxf::Record& r = p.node ? p.node->rec : *p.rec;
+    if (p.node && p.node->gone) return;
+    // After a last line that had no line end, a record written from its groups starts on a line of its own.
+    if (r.dirty && out.size() > prefix && out.back() != '\n') out.append(layout.eol);
+    dxf::writeRecord(out, src, r, layout.eol);
   };
   for (std::size_t i = 0; i <= seq.size(); ++i) {
     if (auto it = before.find(i); it != before.end())

@@ -195,7 +195,11 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
     {
       auto [p, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), code);
       if (trimmed.empty() || ec != std::errc() || p != trimmed.data() + trimmed.size()) {
-        if (trimmed.empty() && pos >= n && codeText.empty()) break;  // a blank last line
+        if (trimmed.empty() && pos >= n && codeText.empty()) {  // a blank last line: kept as the tail
+          flush(codeStart);
+          layout.tail = codeStart;
+          return out;
+        }
         fail(fileName, codeLine, "group code expected, found " + shown(codeText));
       }
       if (code < -32768 || code > 32767)

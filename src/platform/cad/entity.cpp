@@ -560,7 +560,9 @@ base::Value EntityNode::call(std::string_view m, std::span<const base::Value> ar
       if (c->kind == Kind::Attrib) out.emplace_back(base::ObjectPtr(c));
     return base::Value(std::move(out));
   }
-  if (args.empty()) return get(m);
+  for (auto method : kMethods)
+    if (same(m, method)) noMember();
+  if (args.empty()) return get(m);  // a property read as a call
   noMember();
 }
 
