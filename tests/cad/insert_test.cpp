@@ -117,6 +117,36 @@ TEST_F(Insert, BlockFromADrawingFileBringsWhatItUses) {
   }
 }
 
+TEST_F(Insert, BlocksFromFilesOfOtherVersionsReadBackCleanly) {
+  struct Case {
+    const char* target;
+    const char* source;
+    const char* kinds;  // of the new block, as ezdxf sorts them
+  } cases[] = {
+      {"plan_r2018.dxf", "plan_r12.dxf",
+       "['ARC', 'CIRCLE', 'INSERT', 'INSERT', 'INSERT', 'INSERT', 'INSERT', 'LINE', 'POINT', 'POLYLINE', 'POLYLINE', 'TEXT']"},
+      {"plan_r12.dxf", "plan_r2018.dxf",
+       "['ARC', 'CIRCLE', 'DIMENSION', 'INSERT', 'INSERT', 'INSERT', 'INSERT', 'INSERT', 'LINE', 'POINT', 'POLYLINE', 'TEXT']"},
+      {"plan_r2000.dxf", "plan_r2018.dxf",
+       "['ARC', 'CIRCLE', 'DIMENSION', 'ELLIPSE', 'HATCH', 'INSERT', 'INSERT', 'INSERT', 'INSERT', 'INSERT', 'LINE', 'LWPOLYLINE', 'MTEXT', 'POINT', 'POLYLINE', 'TEXT']"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + " into " + c.target);
+    auto d = open(c.target);
+    const fs::path file = scratch() / (std::string("Other_") + c.source);
+    fs::copy_file(fixture(c.source), file, fs::copy_options::overwrite_existing);
+    const std::string block = file.stem().string();
+    auto ref = d->ModelSpace().InsertBlock({0, 0, 0}, file.string(), 1, 1, 1, 0);
+    EXPECT_EQ(ref->get("Name").toText(), block);
+    const std::string path = saved(*d, "mixed_" + std::string(c.source) + "_" + c.target);
+    const std::string out = ezdxf(path, "print('kinds', sorted(e.dxftype() for e in doc.blocks.get('" + block +
+                                            "')))\nprint('walls', 'Walls' in doc.layers)\n");
+    EXPECT_NE(out.find("errors 0"), std::string::npos) << out;
+    EXPECT_NE(out.find(std::string("kinds ") + c.kinds), std::string::npos) << out;
+    EXPECT_NE(out.find("walls True"), std::string::npos) << out;
+  }
+}
+
 TEST_F(Insert, AnExistingBlockOfTheFilesNameIsKept) {
   auto d = open("plan_r2000.dxf");
   // A file whose base name is a block the drawing defines: the drawing's BORNE is used.

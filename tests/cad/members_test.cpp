@@ -174,6 +174,25 @@ TEST_F(Members, SettingPropertiesConvertsTextsInTheUserLocale) {
   EXPECT_NE(out.find("\n2.5 1 180.0 1 3 Text"), std::string::npos) << out;
 }
 
+TEST_F(Members, AChangeRewritesOnlyTheChangedRecord) {
+  for (const char* name : kPlans) {
+    const std::string before = readFile(fixture(name));
+    auto d = cad::Drawing::fromText(before, name);
+    auto ref = select(*d, {2}, {base::Value("BORNE")})[1];
+    ref->set("Color", base::Value(std::int32_t(3)));
+    const std::string after = d->text();
+    std::size_t head = 0;
+    while (head < before.size() && before[head] == after[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < before.size() - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) ++tail;
+    // What differs lies inside one record: no group 0 starts in it.
+    const std::string changed = after.substr(head, after.size() - tail - head);
+    EXPECT_EQ(changed.find("\n  0\n"), std::string::npos) << name << ": " << changed;
+    EXPECT_NE(changed.find("3"), std::string::npos) << name;
+    EXPECT_EQ(after.size(), before.size() + std::string(" 62\n3\n").size()) << name;
+  }
+}
+
 TEST_F(Members, ErasedEntitiesRaiseForEveryMemberAndStayInTheirSets) {
   auto d = open("plan_r2000.dxf");
   auto set = d->SelectionSets().Add("SS1");

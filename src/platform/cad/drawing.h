@@ -14,7 +14,17 @@
 // with the layers, line types, text styles and nested blocks its entities use (those
 // the drawing already has are kept as they are); dimension styles are not brought:
 // a dimension keeps its style name, and the host falls back to its standard style
-// when the drawing lacks it.
+// when the drawing lacks it. Into an R12 drawing, kinds that R12 lacks (light-weight
+// polylines, ellipses, hatches, mtexts...) are not brought.
+//
+// Prompts go through user::current(). A `list` answer has one line per live entity
+// of model space and the layouts, in selection order:
+//   HANDLE KIND layer "LAYER" at X,Y,Z[ block "NAME"][ space "LAYOUT BLOCK"]
+// (block for references and dimensions; space for entities outside model space);
+// `list X,Y R` keeps those whose geometry comes within R of the point. Picks and
+// windows see model space only; `select HANDLE` also takes layout entities, and the
+// handle of an attribute stands for its reference. An unknown handle is refused
+// (User::reject) and the prompt asked again.
 #pragma once
 
 #include <functional>
