@@ -117,7 +117,11 @@ class Painter {
     const double mid = y + h / 2 + 4;
     switch (c.kind()) {
       case Kind::Label:
-        text(x, y + 10, c.caption(), ink);
+        // A label's text is cut at its own edges, as on screen.
+        out_ << "<svg x=\"" << num(x) << "\" y=\"" << num(y) << "\" width=\"" << num(w)
+             << "\" height=\"" << num(h) << "\" overflow=\"hidden\">\n";
+        text(0, 10, c.caption(), ink);
+        out_ << "</svg>\n";
         break;
       case Kind::Button:
         rect(x, y, w, h, "#e1e1e1", "#adadad");
