@@ -87,7 +87,7 @@ TEST_F(DxfFile, ToleratesCommentsBlankCodesAndMissingEof) {
 
 TEST_F(DxfFile, AddedRecordsStartOnALineOfTheirOwn) {
   // A file whose last line has no line end, and one that ends in a blank line.
-  for (const std::string text : {std::string("999\nno end"), std::string("999\nblank after\n\n")}) {
+  for (const std::string& text : {std::string("999\nno end"), std::string("999\nblank after\n\n")}) {
     auto d = cad::Drawing::fromText(text, "odd.dxf");
     d->ModelSpace().AddLine({0, 0, 0}, {1, 0, 0});
     const std::string saved = d->text();

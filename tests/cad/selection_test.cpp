@@ -52,7 +52,9 @@ TEST_F(Selection, FilterMatchesClassChainGroupTwoAndOtherGroups) {
     std::string what;
     for (std::size_t i = 0; i < c.codes.size(); ++i) what += std::to_string(c.codes[i]) + "=" + c.values[i].toText() + " ";
     EXPECT_EQ(count(*r2000, c.codes, c.values), c.r2000) << what;
-    if (c.r12 >= 0) EXPECT_EQ(count(*r12, c.codes, c.values), c.r12) << what << "(R12)";
+    if (c.r12 >= 0) {
+      EXPECT_EQ(count(*r12, c.codes, c.values), c.r12) << what << "(R12)";
+    }
   }
 }
 

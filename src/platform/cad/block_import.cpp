@@ -217,7 +217,7 @@ void Importer::copyEntity(const EntityNode& e, BlockDef& into, const std::string
     // that the second subclass holds.
     std::vector<dxf::Tag> common, first, second;
     std::vector<int> secondCodes;
-    std::string_view m1, m2;
+    std::string m1, m2;
     switch (e.kind) {
       case Kind::Line: m1 = "AcDbLine"; break;
       case Kind::Point: m1 = "AcDbPoint"; break;
@@ -227,17 +227,14 @@ void Importer::copyEntity(const EntityNode& e, BlockDef& into, const std::string
       case Kind::Text: m1 = "AcDbText", m2 = "AcDbText", secondCodes = {73}; break;
       case Kind::Attdef: m1 = "AcDbText", m2 = "AcDbAttributeDefinition", secondCodes = {3, 2, 70, 73, 74}; break;
       case Kind::Attrib: m1 = "AcDbText", m2 = "AcDbAttribute", secondCodes = {2, 70, 73, 74}; break;
-      case Kind::Polyline: m1 = e.objectName() == "AcDb2dPolyline" ? "AcDb2dPolyline" : "";
-        if (m1.empty()) m1 = (e.integer(70, 0) & 8) ? "AcDb3dPolyline" : (e.integer(70, 0) & 16) ? "AcDbPolygonMesh" : "AcDbPolyFaceMesh";
-        break;
-      case Kind::Vertex: m1 = "AcDbVertex"; m2 = e.objectName() == "AcDbFaceRecord" ? "AcDbFaceRecord" : ""; break;
+      case Kind::Polyline: m1 = e.objectName(); break;
+      case Kind::Vertex: m1 = "AcDbVertex", m2 = e.objectName(); break;
       default:
         if (type == "SOLID" || type == "TRACE") m1 = "AcDbTrace";
         else if (type == "3DFACE") m1 = "AcDbFace";
         else if (type == "SHAPE") m1 = "AcDbShape";
         break;
     }
-    if (e.kind == Kind::Vertex && m2.empty()) m2 = e.objectName();
     for (const auto& t : data) {
       if (isCommon(t.code)) common.push_back(t);
       else if (std::find(secondCodes.begin(), secondCodes.end(), t.code) != secondCodes.end()) second.push_back(t);

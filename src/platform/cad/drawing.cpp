@@ -231,11 +231,7 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
     auto tail = [&] {
       const double rot = ad->real(50, 0) + rotation / kDegree;
       if (rot != 0) a.real(50, rot);
-      if (auto w = ad->raw(41)) {
-        const double f = ys != 0 && xs != ys ? ad->real(41, 1) * std::fabs(xs / ys) : ad->real(41, 1);
-        a.real(41, f);
-        (void)w;
-      }
+      if (ad->find(41) >= 0) a.real(41, ys != 0 && xs != ys ? ad->real(41, 1) * std::fabs(xs / ys) : ad->real(41, 1));
       a.copy(*ad, 51);
       a.copy(*ad, 7);
       a.copy(*ad, 71);

@@ -208,13 +208,8 @@ void visit(const EntityNode& e, const geom::Transform2D& t, int depth, bool full
         for (const auto& child : def->entities)
           if (!child->gone) visit(*child, inner, depth + 1, fullCircles, f);
       }
-      bool attributes = false;
       for (const auto& c : e.children)
-        if (c->kind == Kind::Attrib && !c->gone) {
-          f(c->point(10), t);
-          attributes = true;
-        }
-      (void)attributes;
+        if (c->kind == Kind::Attrib && !c->gone) f(c->point(10), t);
       return;
     }
     case Kind::Dimension: {

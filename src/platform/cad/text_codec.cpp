@@ -49,7 +49,7 @@ std::string unescape(std::string_view s) {
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
-    if (c == '\\' && i + 6 < s.size() + 0 && i + 7 <= s.size() && (s[i + 1] == 'U' || s[i + 1] == 'u') &&
+    if (c == '\\' && i + 7 <= s.size() && (s[i + 1] == 'U' || s[i + 1] == 'u') &&
         s[i + 2] == '+' && isHex(s[i + 3]) && isHex(s[i + 4]) && isHex(s[i + 5]) && isHex(s[i + 6])) {
       const char32_t cp = static_cast<char32_t>(std::stoul(std::string(s.substr(i + 3, 4)), nullptr, 16));
       base::appendUtf8(out, cp);
