@@ -3,6 +3,7 @@
 // block name across the drawing, the block-name lists (walk the block table and
 // select each name), and the peak memory of the process.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <string>
@@ -95,11 +96,15 @@ void reportMemory(benchmark::State& state) {
 void BM_Load(benchmark::State& state) {
   const std::string& text = largeDrawing();
   base::ThreadScope scope;
+  double heap = 0;
   for (auto _ : state) {
+    const std::size_t before = mallinfo2().uordblks;
     auto d = cad::Drawing::fromText(text, "large.dxf");
+    heap = double(mallinfo2().uordblks - before) / (1024 * 1024);
     benchmark::DoNotOptimize(d.get());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+  state.counters["loaded_heap_MB"] = heap;  // what one loaded drawing holds, its text included
   reportMemory(state);
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
