@@ -63,6 +63,10 @@ void DrawingData::load(std::string text, std::string name) {
   prefix = recs.front().begin;
 
   std::unordered_map<std::uint64_t, std::uint32_t> seen;  // handle -> line
+  seen.reserve(recs.size());
+  handles.reserve(recs.size());
+  seq.reserve(recs.size() + 16);
+  nodes.reserve(recs.size());
   std::uint64_t maxHandle = 0;
   auto registerHandle = [&](const dxf::Record& r, int code) {
     const int i = r.find(code);
