@@ -26,6 +26,7 @@
 #include "platform/user/terminal.h"
 #include "platform/user/transcript.h"
 #include "platform/user/user.h"
+#include "labels/mLabels.h"
 #include "replace/mReplace.h"
 
 namespace app {
@@ -39,7 +40,10 @@ struct RunFailure {
 };
 
 // Every command subsystem wires its entry and dialogs into the host's dispatch.
-void registerCommands() { replace::Register(); }
+void registerCommands() {
+  replace::Register();
+  labels::Register();
+}
 
 std::string registryFile(const Options& o) {
   if (o.registry) return *o.registry;

@@ -117,17 +117,19 @@ void ListView::clickRow(int i) {
 
 void ListView::pressKey(int keyCode) {
   run(*this, onKeyDown, keyCode);
-  if (rows_.empty()) return;
-  const int current = selectedIndex();
-  int next = current;
-  switch (keyCode) {
-    case key::kUp: next = current <= 1 ? 1 : current - 1; break;
-    case key::kDown: next = current == 0 ? 1 : std::min(current + 1, rowCount()); break;
-    case key::kHome: next = 1; break;
-    case key::kEnd: next = rowCount(); break;
-    default: return;
+  if (!rows_.empty()) {
+    const int current = selectedIndex();
+    int next = current;
+    switch (keyCode) {
+      case key::kUp: next = current <= 1 ? 1 : current - 1; break;
+      case key::kDown: next = current == 0 ? 1 : std::min(current + 1, rowCount()); break;
+      case key::kHome: next = 1; break;
+      case key::kEnd: next = rowCount(); break;
+      default: break;
+    }
+    if (next > 0) selected_ = rows_[static_cast<std::size_t>(next - 1)].get();
   }
-  selected_ = rows_[static_cast<std::size_t>(next - 1)].get();
+  run(*this, onKeyUp, keyCode);
 }
 
 bool ListView::startEdit(int i) {

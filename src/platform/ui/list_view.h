@@ -78,7 +78,7 @@ class ListView : public Control {
   // row selected already).
   void clickRow(int i);
   // onKeyDown first; then Up, Down, Home and End move the selection without
-  // onItemClick.
+  // onItemClick; then onKeyUp, once the key has acted.
   void pressKey(int keyCode);
   // Starting an in-place edit of row i: selects it, then onBeforeLabelEdit;
   // returns whether the edit may go on (no handler, or the handler left
@@ -88,6 +88,8 @@ class ListView : public Control {
   std::function<void(ListItem& item)> onItemClick;
   std::function<void()> onClick;
   std::function<void(bool& cancel)> onBeforeLabelEdit;
+  // The key going up, after it moved the selection.
+  std::function<void(int keyCode)> onKeyUp;
 
  private:
   friend class ListItem;
