@@ -172,6 +172,9 @@ void DrawingData::load(std::string text, std::string name) {
       header = head;
       for (std::size_t k = 0; k + 1 < head->tags.size(); ++k)
         if (head->tags[k].code == 9) headerVars.emplace(std::string(trimmed(head->tags[k].value())), int(k + 1));
+      // The names of the tables and blocks that follow are decoded as they are read.
+      codec = dxf::TextCodec::forDrawing(headerValue("$ACADVER").value_or("AC1009"),
+                                         headerValue("$DWGCODEPAGE").value_or("ANSI_1252"));
     }
     Table* table = nullptr;
     BlockDef* block = nullptr;
