@@ -171,6 +171,43 @@ TEST_F(LabelsTest, CreationTranslatesSetsUpTheListAndFillsTheBlockBox) {
   EXPECT_EQ(Params().caption(), "Tarnwickstole 1.0 : Paramètre d'insertion");
 }
 
+struct Caption {
+  const char* control;
+  const char* text;
+};
+
+// The language file numbers the captions by creation order: each control must get its own.
+TEST_F(LabelsTest, EnglishCaptionsReachTheirControls) {
+  lang::state().CurrentLanguage = {"English", QUILL_SOURCE_DIR "/data/02-English.LNG"};
+  const Caption labels[] = {
+      {"BtnImport", "Browse..."},      {"BtnInserer", "Insert"},    {"BtnParametre", "Parameters"},
+      {"BtnEtiquette", "Select..."},   {"Frame1", "Attribute values"}, {"BtnAttFormat", "..."},
+      {"Label3", "_"},                 {"OKButton", "Close"},       {"Label2", ""},
+      {"Label1", "Name of the block to insert :"},
+  };
+  const Caption format[] = {
+      {"Frame1", "Value"},          {"Label7", "Increment step"},  {"Label6", "Number of decimals"},
+      {"Label5", "Suffix"},         {"Label4", "Prefix"},          {"LabelMode", "Longueur Auto Monoclic"},
+      {"Label2", "Determination mode :"}, {"CancelButton", "Cancel"}, {"OKButton", "OK"},
+      {"LabelTag", "Tag"},          {"Label1", "Attribute 1 :"},
+  };
+  const Caption params[] = {
+      {"Frame1", "Scale"},          {"Label1", "Longitudinal scale EX"},
+      {"Label2", "Transverse scale EY"}, {"Label3", "Vertical scale EZ"}, {"Frame2", "Rotation"},
+      {"Label4", "Rotation angle (°)"}, {"CheckBox1", "Specify on screen"}, {"Frame3", "Leader line"},
+      {"CheckBox2", "Draw a leader line"}, {"Option1", "From a new point"},
+      {"Option2", "From the single-click selection point"}, {"OKButton", "OK"},
+  };
+  const auto check = [](const ui::Form& form, std::string_view caption, const auto& table) {
+    SCOPED_TRACE(form.name());
+    EXPECT_EQ(form.caption(), caption);
+    for (const Caption& c : table) EXPECT_EQ(form.control(c.control)->caption(), c.text) << c.control;
+  };
+  check(Dialog(), "Tarnwickstole 1.0 : Labelling", labels);
+  check(Format(), "Tarnwickstole 1.0 : Attribute format", format);
+  check(Params(), "Tarnwickstole 1.0 : Insertion parameters", params);
+}
+
 TEST_F(LabelsTest, FirstRunFillsTheListsAndOnlySetsTheButtons) {
   Run("look\nclick OKButton\n");
   EXPECT_EQ(Format().Combo1.entries(), (Names{"0", "0.0", "0.00", "0.000", "0.0000", "0.00000",
