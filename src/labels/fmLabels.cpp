@@ -572,23 +572,26 @@ void fmLabels::InsertLabels() {
     }
 
     // A failed update or leader ends the loop once this label is done.
-    bool end = base::attempt([&] { acad::Update(label); }).has_value();
-    if (parameters.CheckBox2.value() == 1) {
-      std::optional<base::Point>& start = PickPoint();
-      // From the selection point; when nothing was ever picked, the start is
-      // asked as for a new point.
-      if (parameters.Option1.value() || !start) {
-        if (base::attempt([&] { start = acad::Utility().GetPoint(std::nullopt, kPromptLeaderStart); }))
-          return;
-      }
-      base::Point end2;
-      if (base::attempt([&] { end2 = acad::Utility().GetPoint(*start, kPromptLeaderEnd); })) return;
-      cad::EntityPtr line;
-      if (base::attempt([&] { line = acad::ModelSpace().AddLine(*start, end2); })) return;
-      if (base::attempt([&] { acad::Update(line); })) return;
-    }
-    if (end) return;
+    const bool updated = !base::attempt([&] { acad::Update(label); });
+    if (parameters.CheckBox2.value() == 1 && !DrawLeader(parameters.Option1.value())) return;
+    if (!updated) return;
   }
+}
+
+// A line is drawn only when both of its points were given.
+bool fmLabels::DrawLeader(bool fromNewPoint) {
+  std::optional<base::Point>& start = PickPoint();
+  // With no pick ever made there is no selection point: the start is asked as
+  // for a new point.
+  if (fromNewPoint || !start) {
+    if (base::attempt([&] { start = acad::Utility().GetPoint(std::nullopt, kPromptLeaderStart); }))
+      return false;
+  }
+  base::Point end;
+  if (base::attempt([&] { end = acad::Utility().GetPoint(*start, kPromptLeaderEnd); })) return false;
+  cad::EntityPtr line;
+  if (base::attempt([&] { line = acad::ModelSpace().AddLine(*start, end); })) return false;
+  return !base::attempt([&] { acad::Update(line); });
 }
 
 }  // namespace labels

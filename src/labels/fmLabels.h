@@ -98,6 +98,8 @@ class fmLabels : public ui::Form {
   void PolyOnce();
   // Places the labels until the insertion point is cancelled or a step fails.
   void InsertLabels();
+  // The leader of the label just placed; false when it could not be drawn.
+  bool DrawLeader(bool fromNewPoint);
 };
 
 }  // namespace labels
