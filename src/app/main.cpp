@@ -26,6 +26,7 @@
 #include "platform/user/terminal.h"
 #include "platform/user/transcript.h"
 #include "platform/user/user.h"
+#include "exchange/mExchange.h"
 #include "labels/mLabels.h"
 #include "replace/mReplace.h"
 
@@ -43,6 +44,7 @@ struct RunFailure {
 void registerCommands() {
   replace::Register();
   labels::Register();
+  exchange::Register();
 }
 
 std::string registryFile(const Options& o) {

@@ -203,4 +203,46 @@ void appendFileBytes(std::string_view path, std::string_view bytes) {
   if (file.close() != 0) failWrite(errno, path);
 }
 
+void replaceFileBytes(std::string_view path, std::string_view bytes) {
+  fs::path target(checkedNative(path));
+  std::error_code ec;
+  // A link is followed: the file it names gets the new content.
+  if (fs::is_symlink(target, ec)) {
+    const fs::path resolved = fs::weakly_canonical(target, ec);
+    if (!ec) target = resolved;
+  }
+  struct stat st {};
+  const bool existed = ::stat(target.c_str(), &st) == 0;
+  if (existed && (S_ISDIR(st.st_mode) || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))
+    fail(base::err::kPathFileAccess, path);
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  if (!fs::is_directory(folder, ec)) fail(base::err::kPathNotFound, path);
+
+  // A name of our own beside the target; O_EXCL never takes over another file.
+  fs::path temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    temp = folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
+                     std::to_string(attempt));
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt == 99)) failOpen(errno, temp.string(), path);
+  }
+  Descriptor file(fd);
+  const auto discard = [&] { ::unlink(temp.c_str()); };
+  try {
+    if (existed) (void)::fchmod(file.get(), st.st_mode & 07777);
+    writeFrom(file.get(), 0, bytes, path);
+    if (::fsync(file.get()) != 0) failWrite(errno, path);
+    if (file.close() != 0) failWrite(errno, path);
+  } catch (...) {
+    discard();
+    throw;
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    discard();
+    fail(base::err::kPathFileAccess, path);
+  }
+}
+
 }  // namespace os

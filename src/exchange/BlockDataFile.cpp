@@ -1,0 +1,140 @@
+#include "exchange/BlockDataFile.h"
+
+#include <cstdint>
+
+#include "acad/mFunc.h"
+#include "base/cp1252.h"
+#include "base/error.h"
+#include "platform/os/filesystem.h"
+
+namespace exchange {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kTab = "\t";
+
+void appendLine(std::string& out, const Fields& fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out += kTab;
+    out += fields[i];
+  }
+  out += kLineEnd;
+}
+
+bool wellFormedUtf8(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t length = 1;
+    const char32_t c = base::decodeUtf8(bytes, i, length);
+    if (c == 0xFFFD && length == 1) return false;
+    i += length;
+  }
+  return true;
+}
+
+// Ill-formed sequences become U+FFFD, one byte at a time.
+std::string sanitizedUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t length = 1;
+    const char32_t c = base::decodeUtf8(bytes, i, length);
+    if (c == 0xFFFD && length == 1)
+      base::appendUtf8(out, c);
+    else
+      out.append(bytes.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
+// An odd last byte and unpaired surrogates become U+FFFD.
+std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+  const auto unit = [&](std::size_t i) -> char32_t {
+    const auto a = static_cast<unsigned char>(bytes[i]);
+    const auto b = static_cast<unsigned char>(bytes[i + 1]);
+    return bigEndian ? (a << 8 | b) : (b << 8 | a);
+  };
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t i = 0;
+  for (; i + 1 < bytes.size(); i += 2) {
+    char32_t c = unit(i);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size()) {
+      const char32_t low = unit(i + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      }
+    }
+    base::appendUtf8(out, c);  // a lone surrogate gives U+FFFD
+  }
+  if (i < bytes.size()) base::appendUtf8(out, 0xFFFD);
+  return out;
+}
+
+std::vector<std::string_view> splitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string FormatBlockData(std::string_view blockName, const Fields& titles,
+                            const std::vector<Fields>& rows) {
+  std::string text;
+  text += kBlockDataTitle;
+  text += kTab;
+  text += blockName;
+  text += kLineEnd;
+  appendLine(text, titles);
+  for (const Fields& row : rows) appendLine(text, row);
+  return base::utf8ToCp1252(text);
+}
+
+void WriteBlockDataFile(std::string_view path, std::string_view bytes) {
+  os::replaceFileBytes(path, bytes);
+}
+
+std::string DecodeBlockDataText(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) return sanitizedUtf8(bytes.substr(3));
+  if (bytes.starts_with("\xFF\xFE")) return utf16ToUtf8(bytes.substr(2), false);
+  if (bytes.starts_with("\xFE\xFF")) return utf16ToUtf8(bytes.substr(2), true);
+  if (wellFormedUtf8(bytes)) return std::string(bytes);
+  return base::cp1252ToUtf8(bytes);
+}
+
+BlockData ParseBlockData(std::string_view bytes, std::string_view fileName) {
+  const std::string text = DecodeBlockDataText(bytes);
+  BlockData data;
+  const std::vector<std::string_view> lines = splitLines(text);
+  data.lines.reserve(lines.size());
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    try {
+      data.lines.push_back(acad::SplitString(kTab, lines[n]));
+    } catch (const base::Error& e) {
+      if (e.number() != base::err::kOverflow) throw;
+      base::raise(base::err::kInvalidFileFormat,
+                  std::string(fileName) + ":" + std::to_string(n + 1) +
+                      ": a line of more than 32,767 characters");
+    }
+  }
+  return data;
+}
+
+BlockData ReadBlockDataFile(std::string_view path) {
+  return ParseBlockData(os::readFileBytes(path), path);
+}
+
+}  // namespace exchange
