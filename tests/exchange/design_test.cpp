@@ -1,11 +1,13 @@
 // The designs of the three dialogs, their window geometry, and the wiring of
 // both commands into the host.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exchange_fixture.h"
 #include "host/Registration.h"
 #include "lang/ParamTable.h"
+#include "platform/ui/services.h"
 #include "platform/ui/view.h"
 
 namespace exchange_test {
@@ -156,6 +158,52 @@ TEST_F(ExchangeTest, SetUpTranslatesAndPutsTheTitleAndHelpOnEveryControl) {
   EXPECT_FALSE(reinsert.ListView1.hideSelection());
   EXPECT_EQ(reinsert.Combo1.helpContextID(), 101100);
   EXPECT_EQ(ui::instance<fmBMessage>().caption(), "Tarnwickstole 1.0 : Message");
+}
+
+TEST_F(ExchangeTest, TheEnglishCaptionsReachTheControlsOfTheirNumbers) {
+  lang::state().CurrentLanguage = {"English", QUILL_SOURCE_DIR "/data/02-English.LNG"};
+  struct Case {
+    const ui::Form* form;
+    std::vector<std::pair<const char*, const char*>> captions;  // control, caption
+  };
+  const fmExtract& extract = Extraction();
+  const fmReInsert& reinsert = ReInsertion();
+  const fmBMessage& prompt = ui::instance<fmBMessage>();
+  const Case cases[] = {
+      {&extract,
+       {{"Label0", "Block name :"}, {"Label1", ""}, {"Frame2", "Extracted data"},
+        {"BtnNew", "New"}, {"BtnSave", "Save"}, {"BtnErase", "Erase"}, {"BtnClose", "Close"},
+        {"CheckBox1", "CheckBox1"}}},
+      {&reinsert,
+       {{"Frame1", "Attributes of ''"}, {"LblVal", "Value"}, {"Frame2", "Insertion data : ''"},
+        {"Label1", "Block name"}, {"BtnData", "Insertion data"}, {"BtnInsert", "Insert"},
+        {"Check1", "Add a leader line"}, {"BtnClose", "Close"}, {"BtnBloc", "Select a block"}}},
+      {&prompt,
+       {{"Label1", ""}, {"BtnSelect", "Pick again"}, {"OKButton", "Reference zone"},
+        {"CancelButton", "Cancel"}}},
+  };
+  EXPECT_EQ(extract.caption(), "Tarnwickstole 1.0 : Block data extraction");
+  EXPECT_EQ(reinsert.caption(), "Tarnwickstole 1.0 : Block re-insertion");
+  EXPECT_EQ(prompt.caption(), "Tarnwickstole 1.0 : Message");
+  for (const Case& c : cases) {
+    for (const auto& [name, caption] : c.captions) {
+      SCOPED_TRACE(c.form->name() + "." + name);
+      ASSERT_NE(c.form->control(name), nullptr);
+      EXPECT_EQ(c.form->control(name)->caption(), caption);
+    }
+  }
+  // The block choice's caption stays French; the close returns to the translated one.
+  ReInsert("choose Combo1 Plain\nlook\nclick BtnClose\n");
+  EXPECT_TRUE(Has("\"Attributs de 'Plain'\""));
+  EXPECT_EQ(ReInsertion().Frame1.caption(), "Attributes of ''");
+}
+
+TEST_F(ExchangeTest, F1OpensTheHelpTopicOfEachDialog) {
+  ui::setHelpFile("Tarnwickstole.chm");
+  Extract("key BtnNew F1\nclick BtnClose\n");
+  ReInsert("key Combo1 F1\nclick BtnClose\n");
+  EXPECT_TRUE(Has("help \"Tarnwickstole.chm\" 100600"));
+  EXPECT_TRUE(Has("help \"Tarnwickstole.chm\" 101100"));
 }
 
 // --- window geometry
