@@ -10,7 +10,7 @@ build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja >/dev/null
 ninja -C "$build" quillarven >/dev/null
 mkdir -p "$build/demo/snapshots"
-"$build/bin/quillarven" --script data/demo/replace.script \
+"$build/bin/quillarven" --script data/demo/replace.script --locale . \
   --snapshots "$build/demo/snapshots" \
   --output "$build/demo/sample-replaced.dxf" data/sample.dxf replace
 echo "The resulting drawing is $build/demo/sample-replaced.dxf"

@@ -6,6 +6,9 @@ from harness import QuillTestCase, main
 
 DONE = 'message "Quillarven 1.0" information OK "Remplacement de blocs effectué avec succès."'
 
+# Scripts that type decimal numbers with a point, whatever the environment's locale.
+POINT = ["--locale", "."]
+
 # (point, xscale, yscale, zscale, rotation in degrees, NUM, TYPE) of each reference of OLD.
 OLD_IN_MODEL = [
     ((0, 0, 0), 1, 1, 1, 0, "P1", "Simple"),
@@ -158,7 +161,7 @@ class ReplaceCommand(QuillTestCase):
             "click BtnReplace",
             "answer OK",
             "click BtnClose",
-        ])
+        ], args=POINT)
         self.assertOk(run)
         self.assertTranscriptHas(run, 'prompt selection "Select objects:"')
         doc = self.read_drawing(run.output)
@@ -236,7 +239,7 @@ class ReplaceDemo(QuillTestCase):
         from harness import SOURCE_DIR
         script = (SOURCE_DIR / "data" / "demo" / "replace.script").read_text(encoding="utf-8")
         before = snapshot(self.read_drawing(self.drawing))
-        run = self.run_program("replace", script.splitlines())
+        run = self.run_program("replace", script.splitlines(), args=POINT)
         self.assertOk(run)
         self.assertTranscriptHas(run, DONE)
         doc = self.read_drawing(run.output)
