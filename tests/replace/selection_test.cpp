@@ -51,6 +51,13 @@ TEST_F(SelectionTest, ChoosingTheBlockSwitchesTheZoneBackToTheWholeDrawing) {
   EXPECT_EQ(Dialog().LblNbrSelected.caption(), "3");
 }
 
+TEST_F(SelectionTest, ChoosingTheWholeDrawingAgainSelectsEveryReference) {
+  Run("click optZoneSelection\nwindow -1,-2 3,2\nclick optZoneAll\nclick BtnClose\n");
+  EXPECT_FALSE(Dialog().BtnSelectZone.enabled());
+  EXPECT_EQ(Dialog().LblNbrSelected.caption(), "3");
+  EXPECT_EQ(replace::gSelSet()->Count(), 3);
+}
+
 TEST_F(SelectionTest, PickingAReferenceChoosesItsBlockInTheWholeDrawing) {
   Run("click optZoneSelection\nwindow -1,-2 3,2\n"
       "click BtnSelectName\npick " + bs[0]->handle() + "\nclick BtnClose\n");
@@ -71,6 +78,15 @@ TEST_F(SelectionTest, TheWholeDrawingTakesTheReferencesOfTheLayoutsToo) {
   Insert({"A", {50, 50, 0}}, /*paper=*/true);
   Run("click BtnClose\n");
   EXPECT_EQ(Dialog().LblNbrSelected.caption(), "4");
+}
+
+TEST_F(ReplaceTest, AnAnonymousNameSelectsEveryBlockItsPatternFits) {
+  Load("anonymous.dxf");  // *U1 once; MENU1, which *U1 fits as a pattern, twice
+  Run("click BtnClose\n");
+  ASSERT_EQ(Dialog().lstDestination.text(), "*U1");
+  EXPECT_EQ(Dialog().LblNbrSelected.caption(), "3");
+  Run("choose lstDestination MENU1\nclick BtnClose\n");
+  EXPECT_EQ(Dialog().LblNbrSelected.caption(), "2");
 }
 
 // --- the replacement block
