@@ -66,7 +66,9 @@ std::string keyValue(WriteRule rule, std::string_view key, std::string_view file
   LineReader reader(text);
   std::string_view line;
   while ((result.empty() || writeFlag) && reader.next(line)) {
-    if (counter == INT16_MAX) base::raise(base::err::kOverflow);
+    if (counter == INT16_MAX)
+      base::raise(base::err::kOverflow, base::standardDescription(base::err::kOverflow) + ": " +
+                                            path + ":32768: more than 32,767 lines");
     ++counter;
     lines.push_back(line);
     const std::string_view head = base::utf8Left(line, keyChars);

@@ -190,6 +190,13 @@ TEST_F(KeyValueFile, TheLineAfterThatOverflows) {
   EXPECT_EQ(errorOf([&] { IniKeyValue("L1", file_, true, "y"); }), base::err::kOverflow);
   EXPECT_EQ(errorOf([&] { LngKeyValue("Absent", file_, false, ""); }), base::err::kOverflow);
   EXPECT_EQ(read(), content);
+  // The error box shows the description: it names the file and the line.
+  try {
+    IniKeyValue("Last", file_, false, "");
+    ADD_FAILURE() << "no overflow";
+  } catch (const base::Error& e) {
+    EXPECT_EQ(e.description(), "Overflow: " + file_ + ":32768: more than 32,767 lines");
+  }
   // A read that finds its value early stops before the limit.
   EXPECT_EQ(IniKeyValue("L1", file_, false, ""), "x");
 }
