@@ -155,6 +155,11 @@ class QuillTestCase(unittest.TestCase):
         cmd += list(args) + [str(drawing), command]
         full_env = dict(os.environ)
         full_env.pop("TARNWICKSTOLE_REGISTRY", None)
+        # The program takes its number format from the environment: pin it, so a
+        # test reads the same on every machine unless it passes --locale or env.
+        for var in ("LC_ALL", "LC_NUMERIC", "LANG"):
+            full_env.pop(var, None)
+        full_env["LC_ALL"] = "C.UTF-8"
         full_env.update(env or {})
         proc = subprocess.run(cmd, capture_output=True, text=True, timeout=timeout,
                               env=full_env, cwd=self.dir)

@@ -195,7 +195,9 @@ TEST_F(DataTest, TheLeaderOptionFollowsTheThreeOffsets) {
     f->ListView1.row(10).setSubItem(1, c.dz);
     f->UpdateLeaderOption();
     EXPECT_EQ(f->Check1.enabled(), c.enabled);
-    if (c.enabled) EXPECT_EQ(f->Check1.value(), 1);  // kept
+    if (c.enabled) {
+      EXPECT_EQ(f->Check1.value(), 1);  // kept
+    }
     if (!c.enabled) {
       EXPECT_EQ(f->Check1.value(), 0);
       f->Check1.setValue(1);
