@@ -149,7 +149,7 @@ TEST_F(SaveTest, ACancelledSaveLeavesTheMarkOff) {
 TEST_F(SaveTest, YesAtTheCloseSavesShowsTheListAgainAndASecondCloseEndsIt) {
   Extract("click BtnNew\npick " + ref->handle() + "\nclick OKButton\nselect " + ref->handle() +
           "\nclick BtnClose\nanswer Yes\nfile yes.txt\nlook\nclick BtnClose\n");
-  EXPECT_TRUE(Has("  row 1 \"1\" \"12.5\""));  // the list came back after the save
+  EXPECT_TRUE(Has("row 1 \"1\" \"12.5\""));  // the list came back after the save
   EXPECT_NE(ReadBytes("yes.txt").find("\r\n1\t12.5\t"), std::string::npos);
   EXPECT_FALSE(Extraction().visible());
   EXPECT_EQ(Extraction().ListView2.columnCount(), 0);

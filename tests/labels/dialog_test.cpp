@@ -63,7 +63,7 @@ TEST_F(LabelsTest, ABlockWithoutAttributesEmptiesTheListAndKeepsAttData) {
 TEST_F(LabelsTest, TypingANameTriesALoadAfterEveryKeyAndLeavesNothingInTheDrawing) {
   Run("type Combo2 Sol\nlook\ntype Combo2 Solo\nclick OKButton\n");
   // "S", "So" and "Sol" name no block: the list stays empty and no name is loaded.
-  EXPECT_TRUE(Has("    selected 0"));
+  EXPECT_TRUE(Has("selected 0"));
   EXPECT_TRUE(Has("  Label2 label hidden enabled at 3120 3900 1035 195 \"\""));
   ASSERT_EQ(Dialog().ListView1.rowCount(), 1);
   EXPECT_EQ(Row(1), (Names{"Attribut 1", "X", "x0", "Saisie manuel"}));

@@ -375,7 +375,7 @@ TEST_F(ToolkitTest, SendKeysF1OnAFocusedFormUsesTheFormsContext) {
 
 TEST_F(ToolkitTest, MessageBoxTitleDefaultsToTheApplicationTitle) {
   ui::setAppTitle("Tarnwickstole");
-  script("answer yes\nanswer OK\n");
+  script("answer Yes\nanswer OK\n");
   EXPECT_EQ(ui::msgBox("Sure?", user::Buttons::YesNo, user::Icon::Question), user::Answer::Yes);
   EXPECT_EQ(ui::msgBox("Erreur 5\r\nx", 48, "T 1.0"), 1);
   EXPECT_EQ(transcriptLines(),

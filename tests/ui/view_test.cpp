@@ -1,6 +1,10 @@
 // The look lines, list views and pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,7 @@ struct fmLook : ui::Form {
     ListView1.addRow("Attribut 2");
     ListView1.row(2).setSelected(true);
     Text1.setToolTipText("Format de l'attribut");
+    CommonDialog1.setFileName("C:\\blocs\\a.dwg");  // neither caption nor text: not shown
   }
   ui::Frame Frame1{*this, "Frame1", {180, 540, 5000, 3000}, "Valeurs"};
   ui::TextBox Text1{Frame1, "Text1", {1860, 2640, 1875, 315}, "2,5", ui::Design().disabled()};
@@ -46,11 +51,11 @@ TEST_F(ToolkitTest, LookLinesGiveTheFormAndEveryControlInCreationOrder) {
                 "  Check1 checkbox hidden enabled at 0 0 1000 200 \"Check1\" value 1",
                 "  Option1 option hidden enabled at 100 5000 1000 200 \"below the frame\" value 1",
                 "  ListView1 listview visible enabled at 180 300 4000 2000 \"\"",
-                "    column \"Attribut\" 945",
-                "    column \"Valeur\" 2205.5",
-                "    row 1 \"Attribut 1\" \"a\\tb\"",
-                "    row 2 \"Attribut 2\" \"\"",
-                "    selected 2",
+                "column \"Attribut\" 945",
+                "column \"Valeur\" 2205.5",
+                "row 1 \"Attribut 1\" \"a\\tb\"",
+                "row 2 \"Attribut 2\" \"\"",
+                "selected 2",
                 "  Line1 line visible enabled at 60 720 3240 0 \"\"",
                 "  CommonDialog1 filedialog hidden enabled at 0 0 0 0 \"\"",
             }));
@@ -148,6 +153,40 @@ TEST_F(ToolkitTest, PicturesDrawTheFrameCaptionAndVisibleControlsGreyingDisabled
   EXPECT_NE(svg.find(">Attribut 2</text>"), std::string::npos);
   EXPECT_EQ(svg.find("Check1"), std::string::npos);  // hidden
   EXPECT_NE(svg.find("<title>Format de l'attribut</title>"), std::string::npos);
+}
+
+// Hides itself as soon as it is activated and shows another form from there,
+// as the owner dialog does.
+struct fmHider : ui::Form {
+  fmHider() : ui::Form(ui::FormDesign("fmHider", "").borderless()) {
+    onActivate = [this] {
+      hide();
+      inner.showModal(this);
+    };
+  }
+  fmRows inner;
+};
+
+TEST_F(ToolkitTest, EveryShowWritesOnePictureNumberedInTheOrderOfTheShows) {
+  const auto folder = std::filesystem::temp_directory_path() / "quill-ui-pictures";
+  std::filesystem::remove_all(folder);
+  ui::setSnapshotFolder(folder.string());
+  script("close\n");
+  fmHider f;
+  f.showModal(nullptr);
+  f.inner.ListView1.addRow("D");
+  script("close\n");
+  f.inner.showModal(nullptr);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"001-fmHider.svg", "002-fmRows.svg", "003-fmRows.svg"}));
+  std::ifstream third(folder / "003-fmRows.svg");
+  const std::string svg{std::istreambuf_iterator<char>(third), std::istreambuf_iterator<char>()};
+  EXPECT_NE(svg.find(">D</text>"), std::string::npos);
+  ui::setSnapshotFolder("");
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

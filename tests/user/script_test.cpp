@@ -26,6 +26,13 @@ TEST(ScriptGrammar, SplitLineHandlesQuotesEscapesAndComments) {
       {"  type   Text1\t2,5  ", {{"type", false}, {"Text1", false}, {"2,5", false}}},
       {"type Text1 \"a \\\"b\\\" \\\\ c\"", {{"type", false}, {"Text1", false}, {"a \"b\" \\ c", true}}},
       {"choose Combo1 #2 # trailing comment", {{"choose", false}, {"Combo1", false}, {"#2", false}}},
+      {"choose Combo1 #2#glued", {{"choose", false}, {"Combo1", false}, {"#2", false}}},
+      // Only the N of `choose C #N` keeps its '#': anywhere else a comment starts.
+      {"choose Combo1 #2x", {{"choose", false}, {"Combo1", false}}},
+      {"type Text1 #2", {{"type", false}, {"Text1", false}}},
+      {"click BtnOK #glued comment", {{"click", false}, {"BtnOK", false}}},
+      {"type Text1 a#b c", {{"type", false}, {"Text1", false}, {"a", false}}},
+      {"type Text1 \"a#b\"# c", {{"type", false}, {"Text1", false}, {"a#b", true}}},
       {"choose Combo1 \"#2\"", {{"choose", false}, {"Combo1", false}, {"#2", true}}},
       {"file C:\\temp\\x.dwg", {{"file", false}, {"C:\\temp\\x.dwg", false}}},
       {"file \"C:\\temp\\x y.dwg\"", {{"file", false}, {"C:\\temp\\x y.dwg", true}}},
@@ -111,6 +118,7 @@ TEST_F(ScriptTest, EveryScriptErrorNamesTheScriptAndItsLine) {
   };
   auto dialog = [](user::ScriptUser& s) { s.dialogAction({}); };
   auto point = [this](user::ScriptUser& s) { s.point("Point :", std::nullopt, lister_); };
+  auto angle = [this](user::ScriptUser& s) { s.angle("Angle :", {0, 0, 0}, lister_); };
   auto box = [](user::ScriptUser& s) {
     s.message("T", user::Icon::None, user::Buttons::YesNo, "?");
   };
@@ -133,6 +141,14 @@ TEST_F(ScriptTest, EveryScriptErrorNamesTheScriptAndItsLine) {
        "replace.script:1: 'point 1;2': expected a point X,Y[,Z] with '.' numbers, not '1;2'"},
       {"list 1,2 x\n", point,
        "replace.script:1: 'list 1,2 x': the radius must be a number with '.', not 'x'"},
+      {"list 1,2,3\n", point,
+       "replace.script:1: 'list 1,2,3': expected a point X,Y with '.' numbers, not '1,2,3'"},
+      {"list\n", angle,
+       "replace.script:1: 'list': the program waits for an angle, not for 'list'"},
+      {"point 1,2,3\n", angle,
+       "replace.script:1: 'point 1,2,3': expected a point X,Y with '.' numbers, not '1,2,3'"},
+      {"window 0,0 1,1,1\n", [](user::ScriptUser& s) { s.selection({}); },
+       "replace.script:1: 'window 0,0 1,1,1': expected a point X,Y with '.' numbers, not '1,1,1'"},
       {"answer OK\n", box, "replace.script:1: 'answer OK': the box has no button OK (it has Yes, No)"},
       {"click A\n\n", [](user::ScriptUser& s) {
          s.dialogAction({});
@@ -204,12 +220,15 @@ TEST_F(ScriptTest, FilePathsAreTakenFromTheScriptsFolderAndReturnedAbsolute) {
   EXPECT_EQ(out_.str().substr(0, 31), "file open \"Ouvrir\" \"*.dwg\" \"\"\nf");
 }
 
-TEST_F(ScriptTest, MessageAnswersIgnoreCaseAndMustBeButtonsOfTheBox) {
-  auto& s = script("answer cancel\nanswer Retry\n");
+TEST_F(ScriptTest, MessageAnswersAreButtonsOfTheBoxSpelledAsWritten) {
+  auto& s = script("answer Cancel\nanswer Retry\n");
   EXPECT_EQ(s.message("T", user::Icon::Critical, user::Buttons::OKCancel, "x"), user::Answer::Cancel);
   EXPECT_EQ(s.message("T", user::Icon::None, user::Buttons::AbortRetryIgnore, "y"),
             user::Answer::Retry);
   EXPECT_EQ(out_.str(), "message \"T\" critical OKCancel \"x\"\nmessage \"T\" none AbortRetryIgnore \"y\"\n");
+  auto& lower = script("answer cancel\n");
+  EXPECT_EQ(errorOf([&] { lower.message("T", user::Icon::None, user::Buttons::OKCancel, "x"); }),
+            "replace.script:1: 'answer cancel': the box has no button cancel (it has OK, Cancel)");
 }
 
 TEST_F(ScriptTest, TopLevelLinesAreHandedToTheProgramAndTheEndEndsTheRun) {

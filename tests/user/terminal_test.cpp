@@ -40,14 +40,20 @@ TEST_F(TerminalTest, APersonSeesOnlyTheVisibleControls) {
     return std::vector<std::string>{"look fmX \"X\" at 0 0 1 1 focus none pointer default",
                                     "  Check1 checkbox hidden enabled at 0 0 1 1 \"C\" value 0",
                                     "  List1 listview hidden enabled at 0 0 1 1 \"\"",
-                                    "    column \"T\" 100",
-                                    "    selected 0",
-                                    "  BtnOK button visible enabled at 0 0 1 1 \"OK\""};
+                                    "column \"T\" 100",
+                                    "selected 0",
+                                    "  BtnOK button visible enabled at 0 0 1 1 \"OK\"",
+                                    "  List2 listview visible enabled at 0 0 1 1 \"\"",
+                                    "column \"U\" 200",
+                                    "row 1 \"a\"",
+                                    "selected 1"};
   });
   const std::string shown = shown_.str();
   EXPECT_EQ(shown.find("Check1"), std::string::npos);
-  EXPECT_EQ(shown.find("column"), std::string::npos);
+  EXPECT_EQ(shown.find("column \"T\""), std::string::npos);
+  EXPECT_EQ(shown.find("selected 0"), std::string::npos);
   EXPECT_NE(shown.find("  BtnOK button visible"), std::string::npos);
+  EXPECT_NE(shown.find("\ncolumn \"U\" 200\nrow 1 \"a\"\nselected 1\n"), std::string::npos);
 }
 
 TEST_F(TerminalTest, ARejectedActionIsReportedAndTheCallerAsksAgain) {
@@ -57,12 +63,13 @@ TEST_F(TerminalTest, ARejectedActionIsReportedAndTheCallerAsksAgain) {
 }
 
 TEST_F(TerminalTest, MessageBoxesShowTheirButtonsAndTakeOnlyThose) {
-  auto& t = terminal("answer OK\nanswer no\n");
+  auto& t = terminal("answer OK\nanswer no\nanswer No\n");
   EXPECT_EQ(t.message("Quillarven 1.0", user::Icon::Question, user::Buttons::YesNo, "Sure?"),
             user::Answer::No);
   EXPECT_NE(shown_.str().find("message \"Quillarven 1.0\" question YesNo \"Sure?\""),
             std::string::npos);
   EXPECT_NE(shown_.str().find("error: the box has no button OK"), std::string::npos);
+  EXPECT_NE(shown_.str().find("error: the box has no button no (it has Yes, No)"), std::string::npos);
 }
 
 TEST_F(TerminalTest, TheEndOfInputStopsAWaitButEndsTheTopLevelQuietly) {

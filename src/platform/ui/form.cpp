@@ -32,8 +32,10 @@ void run(Form& form, const std::function<void()>& handler) {
 
 }  // namespace
 
-// Writes the picture of a shown form when a snapshot folder is set (snapshot.cpp).
-void writeSnapshot(const Form& form);
+// The number of a new show, and the picture of show `n` when a snapshot folder
+// is set (snapshot.cpp).
+int countShow();
+void writeSnapshot(const Form& form, int n);
 
 Form::Form(FormDesign design)
     : name_(std::move(design.name)),
@@ -114,8 +116,17 @@ void Form::markReleased() {
 
 void Form::hide() {
   if (!visible_) return;
+  takePicture();
   visible_ = false;
   if (auto* t = transcript()) t->hide(name_);
+}
+
+// One picture per show: once activated, or as it was when hidden before that.
+void Form::takePicture() {
+  if (pictureDue_ == 0) return;
+  const int n = pictureDue_;
+  pictureDue_ = 0;
+  writeSnapshot(*this, n);
 }
 
 void Form::setFocus() {
@@ -139,6 +150,7 @@ void Form::showModal(Form* owner) {
   released_ = false;
   visible_ = true;
   if (auto* t = transcript()) t->show(name_, caption_);
+  pictureDue_ = countShow();
   try {
     if (!displayed_) firstDisplay();
     if (!focus_ || !focus_->canHaveFocus() || !focus_->shownInForm() ||
@@ -150,7 +162,7 @@ void Form::showModal(Form* owner) {
           focus_ = c;
     }
     run(*this, onActivate);
-    if (visible()) writeSnapshot(*this);
+    if (visible()) takePicture();
     runLoop();
   } catch (const base::Error&) {
     hide();

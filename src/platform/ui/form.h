@@ -151,6 +151,7 @@ class Form : public std::enable_shared_from_this<Form> {
   void dispatch(const user::DialogAction& action);
   void setSize(double width, double height);
   void firstDisplay();
+  void takePicture();
 
   std::string name_;
   std::string caption_;
@@ -166,6 +167,7 @@ class Form : public std::enable_shared_from_this<Form> {
   bool released_ = false;
   bool displayed_ = false;
   bool positionSet_ = false;
+  int pictureDue_ = 0;  // the number of the show whose picture is still to take
   Form* owner_ = nullptr;
   Control* focus_ = nullptr;
   std::vector<Control*> controls_;

@@ -241,11 +241,12 @@ struct SnapshotCounter {
 
 std::string svgPicture(const Form& form) { return Painter(form).paint(); }
 
-// One picture per show, numbered in the order of the shows.
-void writeSnapshot(const Form& form) {
+int countShow() { return ++base::thread().slot<SnapshotCounter>().shown; }
+
+// The picture of show number `n`.
+void writeSnapshot(const Form& form, int n) {
   const std::string& folder = snapshotFolder();
   if (folder.empty()) return;
-  int n = ++base::thread().slot<SnapshotCounter>().shown;
   char prefix[16];
   std::snprintf(prefix, sizeof prefix, "%03d-", n);
   std::error_code ec;

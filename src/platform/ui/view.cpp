@@ -1,6 +1,5 @@
 #include "platform/ui/view.h"
 
-#include "platform/ui/common_dialog.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 #include "platform/ui/list_view.h"
@@ -62,7 +61,6 @@ std::string textOf(const Control& c) {
     case Kind::TextBox: return static_cast<const TextBox&>(c).text();
     case Kind::ComboBox: return static_cast<const ComboBox&>(c).text();
     case Kind::ListBox: return static_cast<const ListBox&>(c).text();
-    case Kind::CommonDialog: return static_cast<const CommonDialog&>(c).fileName();
     default: return c.hasCaption() ? c.caption() : std::string();
   }
 }
@@ -96,15 +94,15 @@ std::vector<std::string> lookLines(const Form& form) {
     if (c->kind() == Kind::ListView) {
       const auto* view = static_cast<const ListView*>(c);
       for (int i = 1; i <= view->columnCount(); ++i)
-        lines.push_back("    column " + quote(view->column(i).text) + " " +
+        lines.push_back("column " + quote(view->column(i).text) + " " +
                         number(view->column(i).width));
       for (int i = 1; i <= view->rowCount(); ++i) {
         const ListItem& item = view->row(i);
-        std::string row = "    row " + std::to_string(i) + " " + quote(item.text());
+        std::string row = "row " + std::to_string(i) + " " + quote(item.text());
         for (int s = 1; s < view->columnCount(); ++s) row += " " + quote(item.subItem(s));
         lines.push_back(std::move(row));
       }
-      lines.push_back("    selected " + std::to_string(view->selectedIndex()));
+      lines.push_back("selected " + std::to_string(view->selectedIndex()));
     }
   }
   return lines;

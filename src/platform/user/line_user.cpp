@@ -1,5 +1,6 @@
 #include "platform/user/line_user.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -11,6 +12,15 @@ namespace user {
 
 namespace {
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+// Whether `rest`, which starts with '#', is the N of `choose C #N`: the third
+// word of a choose line, digits up to a blank, a comment or the end of the line.
+bool entryIndexAt(const std::vector<Word>& words, std::string_view rest) {
+  if (words.size() != 2 || words[0].quoted || words[0].text != "choose") return false;
+  std::size_t k = 1;
+  while (k < rest.size() && std::isdigit(static_cast<unsigned char>(rest[k]))) ++k;
+  return k > 1 && (k == rest.size() || blank(rest[k]) || rest[k] == '#');
+}
 }  // namespace
 
 std::vector<Word> splitLine(std::string_view line) {
@@ -20,9 +30,9 @@ std::vector<Word> splitLine(std::string_view line) {
   while (i < n) {
     while (i < n && blank(line[i])) ++i;
     if (i >= n) break;
-    // A line that starts with '#' is a comment; later a lone '#' starts one too,
-    // while '#2' stays an argument (choose C #N).
-    if (line[i] == '#' && (words.empty() || i + 1 == n || blank(line[i + 1]))) break;
+    // '#' starts a comment wherever it stands outside quotes, but for the
+    // entry index of `choose C #N`, which the grammar itself writes with it.
+    if (line[i] == '#' && !entryIndexAt(words, line.substr(i))) break;
     Word w;
     if (line[i] == '"') {
       w.quoted = true;
@@ -43,10 +53,16 @@ std::vector<Word> splitLine(std::string_view line) {
         }
       }
       if (!closed) throw SyntaxError("a quoted text is not closed");
-      if (i < n && !blank(line[i])) throw SyntaxError("a blank must follow a quoted text");
+      if (i < n && !blank(line[i]) && line[i] != '#')
+        throw SyntaxError("a blank must follow a quoted text");
     } else {
+      const bool index = line[i] == '#';
       while (i < n && !blank(line[i])) {
         if (line[i] == '"') throw SyntaxError("a quote inside a word");
+        if (line[i] == '#' && !(index && w.text.empty())) {
+          words.push_back(std::move(w));
+          return words;
+        }
         w.text += line[i++];
       }
     }
@@ -125,7 +141,7 @@ std::vector<std::string> actionsHelp(Wait wait) {
               "list [X,Y [R]]     list the entities"};
     case Wait::Angle:
       return {"angle DEGREES      an angle typed", "point X,Y          the direction from the base point",
-              "cancel             Esc", "list [X,Y [R]]     list the entities"};
+              "cancel             Esc"};
     case Wait::Selection:
       return {"select HANDLE ...  those entities",
               "window X1,Y1 X2,Y2 the model-space entities wholly inside the window",
@@ -240,6 +256,15 @@ base::Point pointWord(const Word& w) {
   return *p;
 }
 
+// Where the grammar writes X,Y (a direction, a window corner, the centre of a
+// list): no Z.
+base::Point planePointWord(const Word& w) {
+  auto p = parsePoint(w.text);
+  if (!p || std::count(w.text.begin(), w.text.end(), ',') != 1)
+    throw SyntaxError("expected a point X,Y with '.' numbers, not '" + w.text + "'");
+  return *p;
+}
+
 bool isHandle(std::string_view s) {
   if (s.empty() || s.size() > 16) return false;
   for (char c : s)
@@ -348,7 +373,7 @@ std::vector<Word> LineUser::next(const Shown& shown, const EntityLister* lister,
         std::optional<base::Point> at;
         double radius = 10;
         if (words.size() > 3) throw SyntaxError("expected 'list [X,Y [R]]'");
-        if (words.size() >= 2) at = pointWord(words[1]);
+        if (words.size() >= 2) at = planePointWord(words[1]);
         if (words.size() == 3) radius = numberWord(words[2], "the radius");
         std::vector<std::string> lines = (*lister)(at, radius);
         transcript_->lines(lines);
@@ -435,11 +460,12 @@ EntityAnswer LineUser::entity(std::string_view prompt, const EntityLister& liste
 }
 
 AngleAnswer LineUser::angle(std::string_view prompt, base::Point base,
-                            const EntityLister& lister) {
+                            const EntityLister& /*lister*/) {
   transcript_->prompt("angle", prompt, base);
   Shown shown{Wait::Angle, {"prompt angle " + quote(prompt) + " base " + user::point(base)}};
   for (;;) {
-    std::vector<Word> words = next(shown, &lister, nullptr);
+    // `list` answers a point, an entity or a selection, not an angle.
+    std::vector<Word> words = next(shown, nullptr, nullptr);
     try {
       AngleAnswer a;
       if (is(words, "angle")) {
@@ -449,7 +475,7 @@ AngleAnswer LineUser::angle(std::string_view prompt, base::Point base,
       } else if (is(words, "point")) {
         arity(words, 2, "point X,Y");
         a.kind = AngleAnswer::Kind::Point;
-        a.point = pointWord(words[1]);
+        a.point = planePointWord(words[1]);
       } else if (is(words, "cancel")) {
         arity(words, 1, "cancel");
         a.kind = AngleAnswer::Kind::Cancel;
@@ -478,8 +504,8 @@ SelectionAnswer LineUser::selection(const EntityLister& lister) {
       } else if (is(words, "window")) {
         arity(words, 3, "window X1,Y1 X2,Y2");
         a.kind = SelectionAnswer::Kind::Window;
-        a.corner1 = pointWord(words[1]);
-        a.corner2 = pointWord(words[2]);
+        a.corner1 = planePointWord(words[1]);
+        a.corner2 = planePointWord(words[2]);
       } else if (is(words, "cancel")) {
         arity(words, 1, "cancel");
         a.kind = SelectionAnswer::Kind::Cancel;
@@ -507,7 +533,7 @@ Answer LineUser::message(std::string_view title, Icon icon, Buttons buttons,
       arity(words, 2, "answer BUTTON");
       std::string names;
       for (Answer a : allowed) {
-        if (base::equalsIgnoreCase(answerWord(a), words[1].text)) return a;
+        if (answerWord(a) == words[1].text) return a;
         names += (names.empty() ? "" : ", ") + std::string(answerWord(a));
       }
       throw SyntaxError("the box has no button " + words[1].text + " (it has " + names + ")");

@@ -27,8 +27,8 @@ class SyntaxError : public std::runtime_error {
 
 // Splits a line into words: blanks separate them, a word in double quotes may
 // hold blanks, \" and \\ (any other backslash stands as it is). Outside quotes
-// a `#` that starts a word and is followed by a blank or the end of the line
-// starts a comment. Raises SyntaxError for an unterminated quote.
+// a `#` starts a comment wherever it stands, but for the N of `choose C #N`.
+// Raises SyntaxError for an unterminated quote.
 std::vector<Word> splitLine(std::string_view line);
 
 // A number as scripts give it: '.' as the decimal point whatever the locale.

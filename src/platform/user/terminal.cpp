@@ -18,18 +18,16 @@ TerminalUser::TerminalUser(std::istream& in, std::ostream& out, Transcript& tran
 
 std::optional<std::string> TerminalUser::readLine(const Shown& shown) {
   // A person sees the visible controls only: a control line marked hidden
-  // goes, with the column and row lines that follow it.
+  // goes, with the column, row and selected lines of a list view that follow
+  // it (every line after the first that is no control line).
   bool skipping = false;
   for (const auto& line : shown.lines) {
-    const bool control = line.rfind("  ", 0) == 0 && line.rfind("    ", 0) != 0;
-    if (control) {
+    if (line.rfind("  ", 0) == 0) {
       // "  NAME KIND hidden ...": names and kinds hold no blanks.
       const std::size_t kind = line.find(' ', 2);
       const std::size_t state = kind == std::string::npos ? kind : line.find(' ', kind + 1);
       skipping = shown.wait == Wait::Dialog && state != std::string::npos &&
                  line.compare(state + 1, 7, "hidden ") == 0;
-    } else if (line.rfind("    ", 0) != 0) {
-      skipping = false;
     }
     if (!skipping) *out_ << line << '\n';
   }
