@@ -200,6 +200,7 @@ TEST_F(ToolkitTest, EveryRefusedActionStopsTheScriptNamingItsLine) {
   };
   const Case cases[] = {
       {"click Nothing", "fmLook has no control Nothing"},
+      {"paste text1 x", "fmLook has no control text1 (there is Text1)"},
       {"paste Text1 x", "Text1 is disabled"},
       {"click Check1", "Check1 is hidden"},
       {"check ListView1", "ListView1 is a listview, not a check box"},

@@ -241,8 +241,11 @@ void Form::dispatch(const user::DialogAction& action) {
       break;
   }
 
+  // A script names a control as the dialog's design spells it.
   Control* c = control(action.control);
   if (!c) return u.reject(name_ + " has no control " + action.control);
+  if (c->name() != action.control)
+    return u.reject(name_ + " has no control " + action.control + " (there is " + c->name() + ")");
   if (!showsInForm(*c)) return u.reject(c->name() + " is hidden");
   if (!c->enabledInForm()) return u.reject(c->name() + " is disabled");
   const auto focusOn = [this, c] {
