@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,20 +8,16 @@
 #include "acad/mGlobals.h"
 #include "base/compare.h"
 #include "base/error.h"
-#include "base/thread_state.h"
-#include "lang/lang_state.h"
 #include "platform/cad/drawing.h"
 #include "platform/ui/common_dialog.h"
 #include "platform/ui/form.h"
-#include "platform/user/script.h"
-#include "platform/user/transcript.h"
+#include "support/system_test.h"
 
 namespace {
 
 const std::string kFixtures = QUILL_SOURCE_DIR "/tests/acad/fixtures";
-const std::string kFrench = QUILL_SOURCE_DIR "/data/01-Francais.LNG";
 
-using Names = std::vector<std::string>;
+using system_test::Names;
 
 // A block table whose entry `failAt` raises, over a real drawing's table.
 class FailingBlocks : public cad::Blocks {
@@ -62,56 +56,14 @@ class BrowseForm : public ui::Form {
   ui::CommonDialog CommonDialog1;
 };
 
-class BlockHelpersTest : public ::testing::Test {
+class BlockHelpersTest : public system_test::SystemTest {
  protected:
-  BlockHelpersTest() {
-    acad::globals().AppName = "Tarnwickstole";
-    lang::state().CurrentLanguage = {"Français", kFrench};
-    Load("blocks.dxf");
-    Script("");
-  }
-  ~BlockHelpersTest() override { user::setCurrent(nullptr); }
-
-  void Load(const std::string& name) {
-    drawing_ = cad::Drawing::load(kFixtures + "/" + name);
-    acad::globals().AcadDoc = drawing_;
-  }
-
-  void Script(std::string_view text) {
-    user_ = std::make_unique<user::ScriptUser>(std::string(text), "test.script", kFixtures,
-                                               transcript_);
-    user::setCurrent(user_.get());
-  }
-
-  std::vector<std::string> TranscriptLines() const {
-    std::vector<std::string> lines;
-    std::istringstream in(out_.str());
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-  }
-
-  // Names of the selection sets in the drawing.
-  Names SetNames() const {
-    Names names;
-    auto& sets = drawing_->SelectionSets();
-    for (int i = 0; i < sets.Count(); ++i) names.push_back(sets.Item(i)->Name());
-    return names;
-  }
+  BlockHelpersTest() : SystemTest(kFixtures, "blocks.dxf") {}
 
   // How many entities of the drawing (model space and layouts) the filter selects.
   int Selected(const cad::Filter& filter) {
-    auto set = drawing_->SelectionSets().Add("count");
-    set->Select(5, filter);
-    const int n = set->Count();
-    set->Delete();
-    return n;
+    return static_cast<int>(SystemTest::Selected(filter).size());
   }
-
-  base::ThreadScope scope_;
-  std::ostringstream out_;
-  user::Transcript transcript_{out_};
-  std::unique_ptr<user::ScriptUser> user_;
-  cad::DrawingPtr drawing_;
 };
 
 TEST_F(BlockHelpersTest, BlockNamesSkipLayoutsAndExternalReferencesInTableOrder) {

@@ -1,7 +1,6 @@
 // The designs of the three dialogs, their window geometry, and the wiring of
 // both commands into the host.
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "exchange_fixture.h"
@@ -9,49 +8,15 @@
 #include "lang/ParamTable.h"
 #include "platform/ui/services.h"
 #include "platform/ui/view.h"
+#include "support/design_check.h"
 
 namespace exchange_test {
 namespace {
 
-struct DesignRow {
-  const char* name;
-  const char* kind;       // the kind word of the look lines
-  const char* container;  // "" for the dialog
-  const char* caption;    // caption, or text of a text box
-  bool enabled;
-  bool visible;
-  int tab;
-  double left, top, width, height;
-};
-
-std::string CaptionOrText(const ui::Control& c) {
-  if (c.hasCaption()) return c.caption();
-  if (c.kind() == ui::Kind::TextBox) return static_cast<const ui::TextBox&>(c).text();
-  if (c.kind() == ui::Kind::ComboBox) return static_cast<const ui::ComboBox&>(c).text();
-  return "";
-}
-
-template <std::size_t N>
-void ExpectDesign(const ui::Form& form, const DesignRow (&rows)[N]) {
-  ASSERT_EQ(form.controls().size(), N);
-  for (std::size_t i = 0; i < N; ++i) {
-    const DesignRow& row = rows[i];
-    const ui::Control& c = *form.controls()[i];
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(c.name(), row.name);
-    EXPECT_EQ(ui::kindWord(c), row.kind);
-    EXPECT_EQ(c.container() ? c.container()->name() : "", row.container);
-    EXPECT_EQ(CaptionOrText(c), row.caption);
-    EXPECT_EQ(c.enabled(), row.enabled);
-    EXPECT_EQ(c.visible(), row.visible);
-    if (c.kind() == ui::Kind::CommonDialog) continue;
-    EXPECT_EQ(c.tabIndex(), row.tab);
-    EXPECT_EQ(c.left(), row.left);
-    EXPECT_EQ(c.top(), row.top);
-    EXPECT_EQ(c.width(), row.width);
-    EXPECT_EQ(c.height(), row.height);
-  }
-}
+using system_test::Caption;
+using system_test::DesignRow;
+using system_test::ExpectCaptions;
+using system_test::ExpectDesign;
 
 // The order is that of the language files' keys (data/README.md).
 const DesignRow kExtractDesign[] = {
@@ -164,7 +129,7 @@ TEST_F(ExchangeTest, TheEnglishCaptionsReachTheControlsOfTheirNumbers) {
   lang::state().CurrentLanguage = {"English", QUILL_SOURCE_DIR "/data/02-English.LNG"};
   struct Case {
     const ui::Form* form;
-    std::vector<std::pair<const char*, const char*>> captions;  // control, caption
+    std::vector<Caption> captions;
   };
   const fmExtract& extract = Extraction();
   const fmReInsert& reinsert = ReInsertion();
@@ -185,13 +150,7 @@ TEST_F(ExchangeTest, TheEnglishCaptionsReachTheControlsOfTheirNumbers) {
   EXPECT_EQ(extract.caption(), "Tarnwickstole 1.0 : Block data extraction");
   EXPECT_EQ(reinsert.caption(), "Tarnwickstole 1.0 : Block re-insertion");
   EXPECT_EQ(prompt.caption(), "Tarnwickstole 1.0 : Message");
-  for (const Case& c : cases) {
-    for (const auto& [name, caption] : c.captions) {
-      SCOPED_TRACE(c.form->name() + "." + name);
-      ASSERT_NE(c.form->control(name), nullptr);
-      EXPECT_EQ(c.form->control(name)->caption(), caption);
-    }
-  }
+  for (const Case& c : cases) ExpectCaptions(*c.form, c.captions);
   // The block choice's caption stays French; the close returns to the translated one.
   ReInsert("choose Combo1 Plain\nlook\nclick BtnClose\n");
   EXPECT_TRUE(Has("\"Attributs de 'Plain'\""));

@@ -2,49 +2,15 @@
 #include "host/Registration.h"
 #include "labels_fixture.h"
 #include "platform/ui/view.h"
+#include "support/design_check.h"
 
 namespace labels_test {
 namespace {
 
-struct DesignRow {
-  const char* name;
-  const char* kind;       // the kind word of the look lines
-  const char* container;  // "" for the dialog
-  const char* caption;    // caption, or text of a text box or combo box
-  bool enabled;
-  bool visible;
-  int tab;
-  double left, top, width, height;
-};
-
-std::string CaptionOrText(const ui::Control& c) {
-  if (c.hasCaption()) return c.caption();
-  if (c.kind() == ui::Kind::TextBox) return static_cast<const ui::TextBox&>(c).text();
-  if (c.kind() == ui::Kind::ComboBox) return static_cast<const ui::ComboBox&>(c).text();
-  return "";
-}
-
-template <std::size_t N>
-void ExpectDesign(const ui::Form& form, const DesignRow (&rows)[N]) {
-  ASSERT_EQ(form.controls().size(), N);
-  for (std::size_t i = 0; i < N; ++i) {
-    const DesignRow& row = rows[i];
-    const ui::Control& c = *form.controls()[i];
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(c.name(), row.name);
-    EXPECT_EQ(ui::kindWord(c), row.kind);
-    EXPECT_EQ(c.container() ? c.container()->name() : "", row.container);
-    EXPECT_EQ(CaptionOrText(c), row.caption);
-    EXPECT_EQ(c.enabled(), row.enabled);
-    EXPECT_EQ(c.visible(), row.visible);
-    if (c.kind() == ui::Kind::CommonDialog) continue;
-    EXPECT_EQ(c.tabIndex(), row.tab);
-    EXPECT_EQ(c.left(), row.left);
-    EXPECT_EQ(c.top(), row.top);
-    EXPECT_EQ(c.width(), row.width);
-    EXPECT_EQ(c.height(), row.height);
-  }
-}
+using system_test::Caption;
+using system_test::DesignRow;
+using system_test::ExpectCaptions;
+using system_test::ExpectDesign;
 
 const DesignRow kLabelsDesign[] = {
     {"TxtCompt", "textbox", "", "1", true, false, 15, 5160, 3840, 435, 435},
@@ -171,11 +137,6 @@ TEST_F(LabelsTest, CreationTranslatesSetsUpTheListAndFillsTheBlockBox) {
   EXPECT_EQ(Params().caption(), "Tarnwickstole 1.0 : Paramètre d'insertion");
 }
 
-struct Caption {
-  const char* control;
-  const char* text;
-};
-
 // The language file numbers the captions by creation order: each control must get its own.
 TEST_F(LabelsTest, EnglishCaptionsReachTheirControls) {
   lang::state().CurrentLanguage = {"English", QUILL_SOURCE_DIR "/data/02-English.LNG"};
@@ -201,7 +162,7 @@ TEST_F(LabelsTest, EnglishCaptionsReachTheirControls) {
   const auto check = [](const ui::Form& form, std::string_view caption, const auto& table) {
     SCOPED_TRACE(form.name());
     EXPECT_EQ(form.caption(), caption);
-    for (const Caption& c : table) EXPECT_EQ(form.control(c.control)->caption(), c.text) << c.control;
+    ExpectCaptions(form, table);
   };
   check(Dialog(), "Tarnwickstole 1.0 : Labelling", labels);
   check(Format(), "Tarnwickstole 1.0 : Attribute format", format);

@@ -8,8 +8,6 @@
 namespace replace_test {
 namespace {
 
-using Names = std::vector<std::string>;
-
 // Source S has NUM, DATE, NUM; destination D has REF, DATE.
 class AttSetTest : public ReplaceTest {
  protected:

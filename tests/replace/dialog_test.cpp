@@ -6,24 +6,16 @@
 #include "platform/ui/services.h"
 #include "platform/ui/view.h"
 #include "replace_fixture.h"
+#include "support/design_check.h"
 
 namespace replace_test {
 namespace {
 
-using Names = std::vector<std::string>;
-
-struct DesignRow {
-  const char* name;
-  const char* kind;       // the kind word of the look lines
-  const char* container;  // "" for the dialog
-  const char* caption;    // caption, or text of a text box
-  bool enabled;
-  bool visible;
-  double left, top, width, height;
-};
+using system_test::ExpectDesign;
+using system_test::UntabbedDesignRow;
 
 // Lines give their bounding box.
-const DesignRow kReplaceDesign[] = {
+const UntabbedDesignRow kReplaceDesign[] = {
     {"Check2", "checkbox", "", "Check2", true, false, 6360, 60, 855, 195},
     {"Check1", "checkbox", "", "Check1", true, false, 5340, 60, 915, 195},
     {"CommonDialog1", "filedialog", "", "", true, false, 0, 0, 0, 0},
@@ -64,13 +56,6 @@ const DesignRow kReplaceDesign[] = {
     {"LblNbrSelected", "label", "", "0", true, true, 2340, 4020, 975, 255},
 };
 
-std::string CaptionOrText(const ui::Control& c) {
-  if (c.hasCaption()) return c.caption();
-  if (c.kind() == ui::Kind::TextBox) return static_cast<const ui::TextBox&>(c).text();
-  if (c.kind() == ui::Kind::ComboBox) return static_cast<const ui::ComboBox&>(c).text();
-  return "";
-}
-
 TEST_F(ReplaceTest, DesignHasTheThirtySixControlsInCreationOrder) {
   fmReplace form;  // not a default instance: no set-up runs
   EXPECT_EQ(form.caption(), "Remplacement de blocs");
@@ -79,23 +64,7 @@ TEST_F(ReplaceTest, DesignHasTheThirtySixControlsInCreationOrder) {
   EXPECT_EQ(form.scaleWidth(), 7320);
   EXPECT_EQ(form.scaleHeight(), 4425);
   EXPECT_EQ(form.borderStyle(), ui::BorderStyle::Fixed);
-  ASSERT_EQ(form.controls().size(), std::size(kReplaceDesign));
-  for (std::size_t i = 0; i < std::size(kReplaceDesign); ++i) {
-    const DesignRow& row = kReplaceDesign[i];
-    const ui::Control& c = *form.controls()[i];
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(c.name(), row.name);
-    EXPECT_EQ(ui::kindWord(c), row.kind);
-    EXPECT_EQ(c.container() ? c.container()->name() : "", row.container);
-    EXPECT_EQ(CaptionOrText(c), row.caption);
-    EXPECT_EQ(c.enabled(), row.enabled);
-    EXPECT_EQ(c.visible(), row.visible);
-    if (c.kind() == ui::Kind::CommonDialog) continue;
-    EXPECT_EQ(c.left(), row.left);
-    EXPECT_EQ(c.top(), row.top);
-    EXPECT_EQ(c.width(), row.width);
-    EXPECT_EQ(c.height(), row.height);
-  }
+  ExpectDesign(form, kReplaceDesign);
   EXPECT_TRUE(form.optZoneAll.value());
   EXPECT_FALSE(form.optZoneSelection.value());
   EXPECT_EQ(form.Check1.value(), 0);
@@ -183,16 +152,10 @@ TEST_F(ReplaceTest, ErrorWhileRefillingShowsTheFixedEnglishMessage) {
 
 // --- the driver
 
-Names SetNames(cad::Drawing& d) {
-  Names names;
-  for (int i = 0; i < d.SelectionSets().Count(); ++i) names.push_back(d.SelectionSets().Item(i)->Name());
-  return names;
-}
-
 TEST_F(ReplaceTest, WithoutSelectionSetTheCommandCreatesSS1) {
   Insert({"A", {0, 0, 0}});
   Run("click BtnClose\n");
-  EXPECT_EQ(SetNames(*drawing_), (Names{"SS1"}));
+  EXPECT_EQ(SetNames(), (Names{"SS1"}));
   EXPECT_EQ(replace::gSelSet()->Name(), "SS1");
   // Fermer ends the command at once: one show, one hide.
   EXPECT_EQ(Count("show fmReplace \"Tarnwickstole 1.0 : Remplacement de blocs\""), 1);
@@ -205,7 +168,7 @@ TEST_F(ReplaceTest, TheDrawingsFirstSetIsClearedAndUsedWhateverItsName) {
   auto other = drawing_->SelectionSets().Add("Other");
   other->Select(5, cad::Filter{});
   Run("click BtnClose\n");
-  EXPECT_EQ(SetNames(*drawing_), (Names{"Other"}));
+  EXPECT_EQ(SetNames(), (Names{"Other"}));
   EXPECT_EQ(replace::gSelSet(), other);
   EXPECT_EQ(other->Count(), 1);  // the references of A only
 }

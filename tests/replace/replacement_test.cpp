@@ -9,8 +9,6 @@
 namespace replace_test {
 namespace {
 
-using Names = std::vector<std::string>;
-
 // --- overrides
 
 TEST_F(ReplaceTest, CheckingABoxUnlocksItsFieldWithItsDefault) {

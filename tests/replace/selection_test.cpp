@@ -8,8 +8,6 @@
 namespace replace_test {
 namespace {
 
-using Names = std::vector<std::string>;
-
 class SelectionTest : public ReplaceTest {
  protected:
   SelectionTest() {
