@@ -13,19 +13,13 @@
 #include "platform/cad/drawing.h"
 #include "platform/user/script.h"
 #include "platform/user/transcript.h"
+#include "support/error_number.h"
 
 namespace {
 
 const std::string kFixtures = QUILL_SOURCE_DIR "/tests/acad/fixtures";
 
-int errorOf(const std::function<void()>& statement) {
-  try {
-    statement();
-  } catch (const base::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
+using support::errorOf;
 
 class AcadMembersTest : public ::testing::Test {
  protected:

@@ -7,6 +7,7 @@
 
 #include "base/error.h"
 #include "base/thread_state.h"
+#include "support/error_number.h"
 
 namespace base {
 namespace {
@@ -14,14 +15,7 @@ namespace {
 const Locale kPoint('.', "");
 const Locale kComma(',', "");
 
-int errorOf(auto&& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.number();
-  }
-  return 0;
-}
+using support::errorOf;
 
 struct TextCase {
   double value;

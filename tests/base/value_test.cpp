@@ -8,18 +8,12 @@
 #include "base/error.h"
 #include "base/object.h"
 #include "base/thread_state.h"
+#include "support/error_number.h"
 
 namespace base {
 namespace {
 
-int errorOf(auto&& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.number();
-  }
-  return 0;
-}
+using support::errorOf;
 
 class ValueTest : public ::testing::Test {
  protected:

@@ -10,6 +10,7 @@
 #include "base/error.h"
 #include "base/thread_state.h"
 #include "lang/lang_state.h"
+#include "support/error_number.h"
 
 namespace lang {
 namespace {
@@ -32,14 +33,7 @@ class KeyValueFile : public ::testing::Test {
     std::ifstream in(file_, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  int errorOf(auto&& f) {
-    try {
-      f();
-    } catch (const base::Error& e) {
-      return e.number();
-    }
-    return 0;
-  }
+  static int errorOf(auto&& f) { return support::errorOf(f); }
 
   base::ThreadScope scope_;
   fs::path dir_;

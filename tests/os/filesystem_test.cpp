@@ -10,20 +10,14 @@
 
 #include "base/error.h"
 #include "base/thread_state.h"
+#include "support/error_number.h"
 
 namespace os {
 namespace {
 
 namespace fs = std::filesystem;
 
-int errorOf(auto&& f) {
-  try {
-    f();
-  } catch (const base::Error& e) {
-    return e.number();
-  }
-  return 0;
-}
+using support::errorOf;
 
 class FileSystemTest : public ::testing::Test {
  protected:
