@@ -150,6 +150,18 @@ TEST(Geometry, BlockReferenceTransformPlacesAndNests) {
   EXPECT_TRUE(Transform2D{}.isIdentity());
 }
 
+TEST(Geometry, InverseUndoesAPlacementUnlessItFlattens) {
+  const Transform2D t = Transform2D::blockReference({10, 5, 1}, -2, 3, 4, 1.2, {1, 1, 2});
+  const auto back = t.inverse();
+  ASSERT_TRUE(back);
+  const Point p = back->apply(t.apply({2.5, -1, 3}));
+  EXPECT_NEAR(p.x, 2.5, kEps);
+  EXPECT_NEAR(p.y, -1, kEps);
+  EXPECT_NEAR(p.z, 3, kEps);
+  EXPECT_FALSE(Transform2D::blockReference({0, 0, 0}, 0, 1, 1, 0.3).inverse());
+  EXPECT_FALSE(Transform2D::blockReference({0, 0, 0}, 1, 1, 0, 0).inverse());
+}
+
 TEST(Geometry, TransformedBlockBoxAndWindow) {
   // A block of a unit circle and a segment, inserted at (10, 10) scaled (2, 1), turned a quarter.
   const Transform2D t = Transform2D::blockReference({10, 10, 0}, 2, 1, 1, kPi / 2);

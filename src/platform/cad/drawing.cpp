@@ -12,8 +12,8 @@
 
 #include "base/compare.h"
 #include "base/error.h"
+#include "platform/cad/attribute_placement.h"
 #include "platform/cad/drawing_data.h"
-#include "platform/cad/geometry.h"
 #include "platform/cad/prompts.h"
 #include "platform/cad/selection.h"
 
@@ -209,8 +209,9 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
   t.real(50, rotation / kDegree);
   NodePtr ref = newNode(*this, Kind::Insert, std::move(t.tags), handle);
 
-  const geom::Transform2D place = geom::Transform2D::blockReference(at, xs, ys, zs, rotation, def.base);
+  const Placement placement{at, xs, ys, zs, rotation, def.base};
   for (const EntityNode* ad : defs) {
+    const AttributePose pose = placed(poseOf(*ad), placement);
     const std::string h = allocateHandle();
     TagList a{*this, {}};
     a.add(0, "ATTRIB");
@@ -225,18 +226,17 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
     a.copy(*ad, 6);
     a.copy(*ad, 62);
     if (!r12) a.add(100, "AcDbText");
-    a.point(10, place.apply(ad->point(10)));
-    a.real(40, ad->real(40, 1) * std::fabs(ys));
+    a.point(10, pose.insertion);
+    a.real(40, pose.height);
     a.add(1, ad->raw(1).value_or(""));
     auto tail = [&] {
-      const double rot = ad->real(50, 0) + rotation / kDegree;
-      if (rot != 0) a.real(50, rot);
-      if (ad->find(41) >= 0) a.real(41, ys != 0 && xs != ys ? ad->real(41, 1) * std::fabs(xs / ys) : ad->real(41, 1));
+      if (pose.rotation != 0) a.real(50, pose.rotation);
+      if (pose.widthFactor) a.real(41, *pose.widthFactor);
       a.copy(*ad, 51);
       a.copy(*ad, 7);
       a.copy(*ad, 71);
       a.copy(*ad, 72);
-      if (ad->find(11) >= 0) a.point(11, place.apply(ad->point(11)));
+      if (pose.alignment) a.point(11, *pose.alignment);
     };
     const std::string flags = std::to_string(ad->integer(70, 0) & ~2LL);
     if (!r12) {

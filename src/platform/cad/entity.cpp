@@ -5,6 +5,7 @@
 
 #include "base/compare.h"
 #include "base/error.h"
+#include "platform/cad/attribute_placement.h"
 #include "platform/cad/drawing_data.h"
 
 namespace cad::detail {
@@ -488,12 +489,17 @@ void EntityNode::set(std::string_view m, const base::Value& v) {
   }
   const std::string_view sub = dataSubclass();
   switch (kind) {
-    case Kind::Insert:
-      if (same(m, "InsertionPoint")) return setPoint(10, toPoint(v), sub);
-      if (same(m, "XScaleFactor")) return setReal(41, v.toDouble(), sub);
-      if (same(m, "YScaleFactor")) return setReal(42, v.toDouble(), sub);
-      if (same(m, "ZScaleFactor")) return setReal(43, v.toDouble(), sub);
-      if (same(m, "Rotation")) return setReal(50, v.toDouble() / kDegree, sub);
+    case Kind::Insert: {
+      // The attributes are part of the reference's geometry: they follow its placement.
+      const Placement before = placementOf(*this);
+      bool placing = true;
+      if (same(m, "InsertionPoint")) setPoint(10, toPoint(v), sub);
+      else if (same(m, "XScaleFactor")) setReal(41, v.toDouble(), sub);
+      else if (same(m, "YScaleFactor")) setReal(42, v.toDouble(), sub);
+      else if (same(m, "ZScaleFactor")) setReal(43, v.toDouble(), sub);
+      else if (same(m, "Rotation")) setReal(50, v.toDouble() / kDegree, sub);
+      else placing = false;
+      if (placing) return followPlacement(*this, before);
       if (same(m, "Name")) {
         BlockDef* def = doc->findBlock(v.toText());
         if (!def) base::raise(kErrKeyNotFound, "The block '" + v.toText() + "' is not defined in the drawing");
@@ -503,6 +509,7 @@ void EntityNode::set(std::string_view m, const base::Value& v) {
         return;
       }
       break;
+    }
     case Kind::Attrib:
     case Kind::Attdef:
     case Kind::Text:

@@ -219,6 +219,21 @@ bool Transform2D::isIdentity() const {
   return xx == 1 && xy == 0 && yx == 0 && yy == 1 && dx == 0 && dy == 0 && zz == 1 && dz == 0;
 }
 
+std::optional<Transform2D> Transform2D::inverse() const {
+  const double det = xx * yy - xy * yx;
+  if (det == 0 || zz == 0 || !std::isfinite(det)) return std::nullopt;
+  Transform2D t;
+  t.xx = yy / det;
+  t.xy = -xy / det;
+  t.yx = -yx / det;
+  t.yy = xx / det;
+  t.dx = -(t.xx * dx + t.xy * dy);
+  t.dy = -(t.yx * dx + t.yy * dy);
+  t.zz = 1 / zz;
+  t.dz = -dz / zz;
+  return t;
+}
+
 Transform2D operator*(const Transform2D& o, const Transform2D& i) {
   Transform2D t;
   t.xx = o.xx * i.xx + o.xy * i.yx;

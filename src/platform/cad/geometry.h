@@ -8,6 +8,7 @@
 // caller when that system is not the world's; lengths and areas do not depend on it.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <variant>
 #include <vector>
@@ -42,6 +43,8 @@ struct Transform2D {
                                     double zScale, double rotation, const Point& basePoint = {});
   Point apply(const Point& p) const;
   bool isIdentity() const;
+  // The transform that undoes this one; none when it flattens the plane or Z.
+  std::optional<Transform2D> inverse() const;
   // (outer * inner).apply(p) == outer.apply(inner.apply(p)): a reference nested in a
   // block is placed by the inner reference's transform, then by the outer one's.
   friend Transform2D operator*(const Transform2D& outer, const Transform2D& inner);
