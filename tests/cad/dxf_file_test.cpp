@@ -20,7 +20,7 @@ class DxfFile : public CadTest {};
 
 TEST_F(DxfFile, LoadAndSaveWithoutChangeKeepsEveryByte) {
   for (const char* name : {"plan_r12.dxf", "plan_r2000.dxf", "plan_r2018.dxf", "Poteau.dxf", "accents_r2000.dxf",
-                           "accents_r2018.dxf"}) {
+                           "accents_r2010.dxf", "accents_r2018.dxf"}) {
     const std::string bytes = readFile(fixture(name));
     EXPECT_EQ(cad::Drawing::fromText(bytes, name)->text(), bytes) << name;
     const std::string windows = crlf(bytes);
@@ -112,6 +112,21 @@ TEST_F(DxfFile, TextsAreDecodedFromTheFileEncoding) {
     ASSERT_EQ(atts.size(), 1u);
     EXPECT_EQ(atts[0].toObject()->get("TextString").toText(), "Noël") << name;
   }
+}
+
+TEST_F(DxfFile, NonAsciiTableAndBlockNamesOfR2007OnDecodeAsUtf8) {
+  auto d = open("accents_r2010.dxf");
+  ASSERT_EQ(d->version(), "AC1024");
+  int found = -1;
+  for (int i = 0; i < d->Blocks().Count(); ++i)
+    if (d->Blocks().Item(i).Name == "Repère") found = i;
+  ASSERT_GE(found, 0);
+  EXPECT_EQ(d->Blocks().Item(found).Name, "Repère");
+  // Lookups by name, ignoring case, find the block and the layer.
+  auto ref = d->ModelSpace().InsertBlock({0, 0, 0}, "REPÈRE", 1, 1, 1, 0);
+  EXPECT_EQ(ref->get("Name").toText(), "Repère");
+  ref->set("Layer", base::Value("Équipe"));
+  EXPECT_EQ(ref->get("Layer").toText(), "Équipe");
 }
 
 TEST_F(DxfFile, EscapesAndControlCharactersAreDecoded) {
