@@ -27,8 +27,8 @@ def define(doc, name, tags):
         blk.add_attdef(tag, insert=(0, -0.3 * (i + 1)), text=default, height=0.2)
 
 
-def place(space, name, spec, layer):
-    point, xs, ys, zs, rot, num, typ = spec
+def place(space, name, placement, layer):
+    point, xs, ys, zs, rot, num, typ = placement
     ref = space.add_blockref(name, point, dxfattribs={
         "xscale": xs, "yscale": ys, "zscale": zs, "rotation": rot, "layer": layer})
     ref.add_auto_attribs({"NUM": num, "TYPE": typ})
@@ -69,8 +69,8 @@ class ReplaceCommand(QuillTestCase):
         define(doc, "NEW", [("REF", "r-default"), ("NUM", "n-default")])
         define(doc, "OTHER", [])
         msp = doc.modelspace()
-        for spec in OLD_IN_MODEL:
-            place(msp, "OLD", spec, "PORTES")
+        for placement in OLD_IN_MODEL:
+            place(msp, "OLD", placement, "PORTES")
         msp.add_blockref("OTHER", (0, 20), dxfattribs={"layer": "MURS"})
         msp.add_blockref("OTHER", (5, 20), dxfattribs={"xscale": 2, "rotation": 10})
         msp.add_line((-5, -5), (40, -5), dxfattribs={"layer": "MURS"})
@@ -132,8 +132,8 @@ class ReplaceCommand(QuillTestCase):
                 refs = self.new_refs(doc)
                 self.assertEqual(len(refs), 5)
                 expected = sorted(OLD_IN_MODEL + [OLD_IN_LAYOUT], key=lambda s: (s[0][0], s[0][1]))
-                for ref, spec in zip(refs, expected):
-                    point, xs, ys, zs, rot, num, _ = spec
+                for ref, placement in zip(refs, expected):
+                    point, xs, ys, zs, rot, num, _ = placement
                     self.assertEqual(tuple(ref.dxf.insert), point)
                     self.assertAlmostEqual(ref.dxf.xscale, xs)
                     self.assertAlmostEqual(ref.dxf.yscale, 3)
@@ -171,9 +171,9 @@ class ReplaceCommand(QuillTestCase):
         self.assert_rest_unchanged(before, snapshot(doc), replaced)
         refs = self.new_refs(doc)
         self.assertEqual(len(refs), 2)
-        for ref, spec in zip(refs, OLD_IN_MODEL[:2]):
-            self.assertEqual(tuple(ref.dxf.insert), spec[0])
-            self.assertAlmostEqual(ref.dxf.xscale, spec[1])
+        for ref, placement in zip(refs, OLD_IN_MODEL[:2]):
+            self.assertEqual(tuple(ref.dxf.insert), placement[0])
+            self.assertAlmostEqual(ref.dxf.xscale, placement[1])
             self.assertAlmostEqual(math.radians(ref.dxf.rotation), 1.5708, places=9)
             self.assertEqual(ref.dxf.invisible, 1)
             # No transfer: the defaults.
