@@ -172,5 +172,40 @@ TEST_F(Selection, OnScreenByHandlesFiltersAndEscKeepsWhatWasSelected) {
   EXPECT_EQ(set->Count(), 2);
 }
 
+TEST_F(Selection, ConstantAttributeDefinitionsShowInTheirReferencesForWindowsAndPicks) {
+  // Block B: a line from (0,0) to (1,0), a constant attribute at (50,0) and a
+  // variable one at (-50,0), which only its own reference attributes stand for.
+  const std::string text =
+      "0\nSECTION\n2\nBLOCKS\n"
+      "0\nBLOCK\n8\n0\n2\nB\n70\n2\n10\n0\n20\n0\n30\n0\n3\nB\n"
+      "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n"
+      "0\nATTDEF\n8\n0\n10\n50\n20\n0\n30\n0\n40\n1\n1\nC\n3\np\n2\nFIXED\n70\n2\n"
+      "0\nATTDEF\n8\n0\n10\n-50\n20\n0\n30\n0\n40\n1\n1\nV\n3\np\n2\nFREE\n70\n0\n"
+      "0\nENDBLK\n8\n0\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nB\n10\n0\n20\n0\n30\n0\n0\nENDSEC\n0\nEOF\n";
+  auto d = cad::Drawing::fromText(text, "const.dxf");
+  auto set = d->SelectionSets().Add("S");
+  user::SelectionAnswer w;
+  w.kind = user::SelectionAnswer::Kind::Window;
+  w.corner1 = {-1, -1, 0};
+  w.corner2 = {2, 2, 0};
+  user_.answers.push_back(w);
+  set->SelectOnScreen({});
+  EXPECT_EQ(set->Count(), 0);  // the constant attribute at (50,0) lies outside
+  w.corner2 = {51, 2, 0};
+  user_.answers.push_back(w);
+  set->SelectOnScreen({});
+  EXPECT_EQ(set->Count(), 1);
+
+  user::EntityAnswer pick;
+  pick.kind = user::EntityAnswer::Kind::At;
+  pick.point = {50, 0.1, 0};
+  user_.answers.push_back(pick);
+  EXPECT_EQ(d->Utility().GetEntity("").entity->get("Name").toText(), "B");
+  pick.point = {-50, 0.1, 0};
+  user_.answers.push_back(pick);
+  EXPECT_EQ(errorOf([&] { d->Utility().GetEntity(""); })->number(), cad::kErrInvalidInput);
+}
+
 }  // namespace
 }  // namespace cadtest

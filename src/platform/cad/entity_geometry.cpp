@@ -194,7 +194,9 @@ void visit(const EntityNode& e, const geom::Transform2D& t, int depth, bool full
       return;
     case Kind::Ellipse: f(ellipse(e), t); return;
     case Kind::Attdef:
-      if (depth > 0) return;  // a definition shows through its references' attributes
+      // Inside a block a variable definition shows through its references' attributes;
+      // a constant one is drawn as part of the block.
+      if (depth > 0 && !(e.integer(70, 0) & 2)) return;
       [[fallthrough]];
     case Kind::Text:
     case Kind::MText:
