@@ -175,5 +175,20 @@ TEST_F(Insert, DrawingFilesThatCannotBeReadRaise) {
   EXPECT_EQ(d->text(), readFile(fixture("plan_r2000.dxf")));
 }
 
+TEST_F(Insert, AFileThatUsesABlockOfItsOwnNameRaisesAndAddsNothing) {
+  // Poteau.dxf's model space holds a reference to CAP: as cap.dxf it would make CAP
+  // reference itself.
+  auto d = open("plan_r2000.dxf");
+  const fs::path file = scratch() / "loop" / "cap.dxf";
+  fs::create_directories(file.parent_path());
+  fs::copy_file(fixture("Poteau.dxf"), file, fs::copy_options::overwrite_existing);
+  auto e = errorOf([&] { d->ModelSpace().InsertBlock({0, 0, 0}, file.string(), 1, 1, 1, 0); });
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->number(), cad::kErrBadFile);
+  EXPECT_NE(e->description().find("cap.dxf: the drawing uses a block of its own name 'cap'"), std::string::npos)
+      << e->description();
+  EXPECT_EQ(d->text(), readFile(fixture("plan_r2000.dxf")));
+}
+
 }  // namespace
 }  // namespace cadtest

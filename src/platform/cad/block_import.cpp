@@ -359,6 +359,23 @@ BlockDef& Importer::define(const std::string& name, const std::vector<const Enti
   return def;
 }
 
+// Whether the entities, through the nested blocks an import would bring (those the
+// target lacks, and anonymous ones), reference the block with that key.
+bool usesBlockNamed(const DrawingData& to, std::vector<const EntityNode*> pending, const std::string& key) {
+  std::unordered_set<const BlockDef*> seen;
+  while (!pending.empty()) {
+    const EntityNode* e = pending.back();
+    pending.pop_back();
+    if (e->gone) continue;
+    const BlockDef* b = e->referencedBlock();
+    if (!b || b->isLayout || !seen.insert(b).second) continue;
+    if (b->key == key) return true;
+    if (to.findBlock(b->name) && !b->name.starts_with('*')) continue;  // the target's own is kept
+    for (const auto& c : b->entities) pending.push_back(c.get());
+  }
+  return false;
+}
+
 }  // namespace
 
 BlockDef& DrawingData::blockFromFile(std::string_view path) {
@@ -379,10 +396,14 @@ BlockDef& DrawingData::blockFromFile(std::string_view path) {
   DrawingData other;
   other.load(std::move(s).str(), file);
 
-  Importer importer(*this, other);
   std::vector<const EntityNode*> entities;
   for (const EntityNode* e : other.topLevel)
     if (e->space == other.model.get() && !e->gone) entities.push_back(e);
+  if (usesBlockNamed(*this, entities, nameKey(stem)))
+    base::raise(kErrBadFile, std::string(path) + ": the drawing uses a block of its own name '" + stem +
+                                 "', which would reference itself");
+
+  Importer importer(*this, other);
   Point base;
   if (auto x = other.headerVars.find("$INSBASE"); x != other.headerVars.end() && other.header) {
     const auto& t = other.header->tags;

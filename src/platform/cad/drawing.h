@@ -15,7 +15,9 @@
 // the drawing already has are kept as they are); dimension styles are not brought:
 // a dimension keeps its style name, and the host falls back to its standard style
 // when the drawing lacks it. Into an R12 drawing, kinds that R12 lacks (light-weight
-// polylines, ellipses, hatches, mtexts...) are not brought.
+// polylines, ellipses, hatches, mtexts...) are not brought. A file whose model space
+// uses a block of the file's own name raises kErrBadFile (the block would reference
+// itself) and adds nothing.
 //
 // Prompts go through user::current(). A `list` answer has one line per live entity
 // of model space and the layouts, in selection order:
