@@ -169,7 +169,24 @@ TEST_F(DxfFile, SaveReplacesTheTargetOnlyWhenComplete) {
   const fs::path locked = scratch() / "no_such_folder" / "x.dxf";
   auto e = errorOf([&] { d->save(locked.string()); });
   ASSERT_TRUE(e);
+  EXPECT_EQ(e->number(), base::err::kPathNotFound);
+
+  // A read-only drawing is not overwritten, and keeps its content.
+  const fs::path readOnly = scratch() / "read_only.dxf";
+  writeFile(readOnly, "old");
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  e = errorOf([&] { d->save(readOnly.string()); });
+  ASSERT_TRUE(e);
   EXPECT_EQ(e->number(), base::err::kPathFileAccess);
+  EXPECT_EQ(readFile(readOnly), "old");
+
+  // Saving in place keeps the file's permissions.
+  const fs::path shared = scratch() / "shared.dxf";
+  writeFile(shared, "old");
+  const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(shared, mode);
+  d->save(shared.string());
+  EXPECT_EQ(fs::status(shared).permissions(), mode);
 }
 
 TEST_F(DxfFile, MissingFileRaisesFileNotFound) {

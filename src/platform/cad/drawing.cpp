@@ -16,6 +16,7 @@
 #include "platform/cad/drawing_data.h"
 #include "platform/cad/prompts.h"
 #include "platform/cad/selection.h"
+#include "platform/os/filesystem.h"
 
 namespace cad {
 
@@ -385,26 +386,9 @@ std::shared_ptr<Drawing> Drawing::load(const std::string& path) {
 std::string Drawing::text() { return d_->serialize(); }
 
 void Drawing::save(const std::string& path) {
-  const std::string bytes = d_->serialize();
-  namespace fs = std::filesystem;
-  const fs::path target(path);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  const fs::path temp = folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()));
-  auto failWith = [&](const std::string& why) {
-    std::error_code ec;
-    fs::remove(temp, ec);
-    base::raise(base::err::kPathFileAccess, "Cannot save " + path + ": " + why);
-  };
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) failWith(std::strerror(errno));
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) failWith("write failed");
-  }
-  std::error_code ec;
-  fs::rename(temp, target, ec);
-  if (ec) failWith(ec.message());
+  // One atomic replacement for every file the system writes: a temporary file
+  // beside the target, synced, renamed over it, the target's permissions kept.
+  os::replaceFileBytes(path, d_->serialize());
 }
 
 Space& Drawing::ModelSpace() { return *d_->model; }
