@@ -13,13 +13,11 @@ ui::Design at(int tab) { return ui::Design().tab(tab); }
 
 // Tab order: OKButton first, then CancelButton, BtnSelect, Label1, Text1.
 fmBMessage::fmBMessage()
-    : ui::Form(ui::FormDesign("fmBMessage", "Message")
+    : ui::Form(host::DialogDesign("fmBMessage", "Message")
                    .fixed()
                    .closes(ui::CloseBox::Release)
                    .client(6780, 1545)
-                   .centre()
-                   .key(std::string(host::formKey("fmBMessage")))
-                   .help(host::helpContextOf("fmBMessage"))),
+                   .centre()),
       Label1(*this, "Label1", {120, 240, 6495, 255}, "", at(3)),
       Text1(*this, "Text1", {120, 1080, 375, 285}, "", at(4).hidden()),
       Line1(*this, "Line1", 0, 720, 6960, 720, at(5)),

@@ -51,12 +51,10 @@ ui::Design at(int tab) { return ui::Design().tab(tab); }
 }  // namespace
 
 fmExtract::fmExtract()
-    : ui::Form(ui::FormDesign("fmExtract", "Extraction des données des blocs")
+    : ui::Form(host::DialogDesign("fmExtract", "Extraction des données des blocs")
                    .sizable()
                    .closes(ui::CloseBox::Release)
-                   .outer(kMinWidth, kMinHeight)
-                   .key(std::string(host::formKey("fmExtract")))
-                   .help(host::helpContextOf("fmExtract"))),
+                   .outer(kMinWidth, kMinHeight)),
       Label0(*this, "Label0", {240, 240, 1095, 255}, "Nom du bloc :", at(4)),
       Label1(*this, "Label1", {1320, 240, 6975, 255}, "", at(5)),
       Frame2(*this, "Frame2", {240, 600, 8055, 5295}, "Données extraites", at(0)),

@@ -102,12 +102,10 @@ class BusyPointer {
 }  // namespace
 
 fmReInsert::fmReInsert()
-    : ui::Form(ui::FormDesign("fmReInsert", "Réinsertion des blocs")
+    : ui::Form(host::DialogDesign("fmReInsert", "Réinsertion des blocs")
                    .sizable()
                    .closes(ui::CloseBox::Hide)
-                   .outer(kMinWidth, kMinHeight)
-                   .key(std::string(host::formKey("fmReInsert")))
-                   .help(host::helpContextOf("fmReInsert"))),
+                   .outer(kMinWidth, kMinHeight)),
       Frame1(*this, "Frame1", {240, 240, 2775, 5655}, "Attributs de ''", at(2)),
       ListView1(Frame1, "ListView1", {120, 240, 2535, 4815}, at(6)),
       LblVal(Frame1, "LblVal", {120, 5120, 735, 375}, "Valeur", at(13)),

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+
+#include "platform/ui/form.h"
 
 namespace host {
 
@@ -39,6 +42,14 @@ constexpr std::string_view formKey(std::string_view dialog) {
 constexpr long helpContextOf(std::string_view dialog) {
   const auto id = formIdentity(dialog);
   return id ? id->helpContextID : 0;
+}
+
+// The start of a system dialog's design: its name and built-in caption, with
+// the form key and help context of the table above.
+inline ui::FormDesign DialogDesign(std::string_view dialog, std::string caption) {
+  return ui::FormDesign(std::string(dialog), std::move(caption))
+      .key(std::string(formKey(dialog)))
+      .help(helpContextOf(dialog));
 }
 
 }  // namespace host

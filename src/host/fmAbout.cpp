@@ -39,13 +39,11 @@ std::string LegalNoticeLine() {
 }
 
 fmAbout::fmAbout()
-    : ui::Form(ui::FormDesign("fmAbout", "A propos de ")
+    : ui::Form(DialogDesign("fmAbout", "A propos de ")
                    .fixed()
                    .closes(ui::CloseBox::Hide)
                    .client(6000, 4200)
                    .centre()
-                   .key(std::string(formKey("fmAbout")))
-                   .help(helpContextOf("fmAbout"))
                    .withIcon("Tarnwickstole.ico")),
       Combo1(*this, "Combo1", {240, 3540, 2415, 315}, {}, EditableCombo()),
       Label6(*this, "Label6", {240, 3240, 2415, 255}, "Choisir la langue"),

@@ -11,13 +11,11 @@
 namespace host {
 
 fmHelp::fmHelp()
-    : ui::Form(ui::FormDesign("fmHelp", "Aide ")
+    : ui::Form(DialogDesign("fmHelp", "Aide ")
                    .fixed()
                    .closes(ui::CloseBox::Hide)
                    .client(4320, 1200)
-                   .centre()
-                   .key(std::string(formKey("fmHelp")))
-                   .help(helpContextOf("fmHelp"))),
+                   .centre()),
       BtnHelp(*this, "BtnHelp", {120, 360, 1275, 375}, "Aide local"),
       Command1(*this, "Command1", {1515, 360, 1275, 375}, "Site Web"),
       cmdOK(*this, "cmdOK", {2910, 360, 1275, 375}, "Annuler") {

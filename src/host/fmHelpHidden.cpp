@@ -6,12 +6,10 @@
 namespace host {
 
 fmHelpHidden::fmHelpHidden()
-    : ui::Form(ui::FormDesign("fmHelpHidden", "Boîte de dialogue")
+    : ui::Form(DialogDesign("fmHelpHidden", "Boîte de dialogue")
                    .borderless()
                    .closes(ui::CloseBox::None)
-                   .outer(1, 1)
-                   .key(std::string(formKey("fmHelpHidden")))
-                   .help(helpContextOf("fmHelpHidden"))) {
+                   .outer(1, 1)) {
   onActivate = [this] { Form_Activate(); };
 }
 

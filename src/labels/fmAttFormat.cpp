@@ -31,12 +31,10 @@ constexpr double kNumberFrame = 1935, kNumberDialog = 3240;
 
 // No close box: "OK" and "Annuler" are the only ways back to the labelling dialog.
 fmAttFormat::fmAttFormat()
-    : ui::Form(ui::FormDesign("fmAttFormat", "Format de l'attribut")
+    : ui::Form(host::DialogDesign("fmAttFormat", "Format de l'attribut")
                    .fixed()
                    .closes(ui::CloseBox::None)
-                   .client(5970, 3060)
-                   .key(std::string(host::formKey("fmAttFormat")))
-                   .help(host::helpContextOf("fmAttFormat"))),
+                   .client(5970, 3060)),
       Frame1(*this, "Frame1", {240, 600, 4215, 2235}, "Valeur", at(4)),
       Text4(Frame1, "Text4", {2040, 1740, 1995, 285}, "", at(14)),
       Text3(Frame1, "Text3", {2040, 1380, 1995, 285}, "", at(13)),

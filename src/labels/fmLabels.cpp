@@ -81,12 +81,10 @@ std::string patternFor(int decimals) {
 
 // The close box hides the dialog, which keeps its contents, as "Fermer" does.
 fmLabels::fmLabels()
-    : ui::Form(ui::FormDesign("fmLabels", "Etiquetage")
+    : ui::Form(host::DialogDesign("fmLabels", "Etiquetage")
                    .fixed()
                    .closes(ui::CloseBox::Hide)
-                   .client(7335, 4365)
-                   .key(std::string(host::formKey("fmLabels")))
-                   .help(host::helpContextOf("fmLabels"))),
+                   .client(7335, 4365)),
       TxtCompt(*this, "TxtCompt", {5160, 3840, 435, 435}, "1", at(15).hidden()),
       BtnImport(*this, "BtnImport", {5880, 120, 1275, 375}, "Parcourir...", at(0)),
       Combo2(*this, "Combo2", {2100, 180, 2295, 315}, "", at(14).sortedList()),

@@ -21,13 +21,11 @@ ui::Design at(int tab) { return ui::Design().tab(tab); }
 
 // No close box: "OK" is the only way back to the labelling dialog.
 fmParamIns::fmParamIns()
-    : ui::Form(ui::FormDesign("fmParamIns", "Paramètre d'insertion")
+    : ui::Form(host::DialogDesign("fmParamIns", "Paramètre d'insertion")
                    .fixed()
                    .closes(ui::CloseBox::None)
                    .centre()
-                   .client(6360, 3420)
-                   .key(std::string(host::formKey("fmParamIns")))
-                   .help(host::helpContextOf("fmParamIns"))),
+                   .client(6360, 3420)),
       Frame1(*this, "Frame1", {180, 180, 2895, 1455}, "Echelle", at(1)),
       Label1(Frame1, "Label1", {180, 360, 1815, 255}, "Echelle longitudinale EX", at(8)),
       Text1(Frame1, "Text1", {2040, 300, 735, 345}, "", at(9)),

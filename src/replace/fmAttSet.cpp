@@ -17,12 +17,10 @@ namespace replace {
 // The close box releases the instance: the rows and the mapping go with it, and
 // the next use builds them afresh for the current pair.
 fmAttSet::fmAttSet()
-    : ui::Form(ui::FormDesign("fmAttSet", "Paramètres de transcription des valeurs d'attributs")
+    : ui::Form(host::DialogDesign("fmAttSet", "Paramètres de transcription des valeurs d'attributs")
                    .fixed()
                    .closes(ui::CloseBox::Release)
-                   .client(7110, 4260)
-                   .key(std::string(host::formKey("fmAttSet")))
-                   .help(host::helpContextOf("fmAttSet"))),
+                   .client(7110, 4260)),
       Frame1(*this, "Frame1", {180, 120, 6735, 3495}, "Tableau des correspondances",
              ui::Design().tab(1)),
       ListView1(*this, "ListView1", {360, 420, 6375, 2595}, ui::Design().tab(3)),

@@ -60,12 +60,10 @@ std::string countText(int count) { return std::to_string(count); }
 // Tab order: BtnReplace first (it has the focus when the dialog opens), BtnClose
 // second, the others after them in creation order.
 fmReplace::fmReplace()
-    : ui::Form(ui::FormDesign("fmReplace", "Remplacement de blocs")
+    : ui::Form(host::DialogDesign("fmReplace", "Remplacement de blocs")
                    .fixed()
                    .closes(ui::CloseBox::Hide)
-                   .client(7320, 4425)
-                   .key(std::string(host::formKey("fmReplace")))
-                   .help(host::helpContextOf("fmReplace"))),
+                   .client(7320, 4425)),
       Check2(*this, "Check2", {6360, 60, 855, 195}, "Check2", at(2).hidden()),
       Check1(*this, "Check1", {5340, 60, 915, 195}, "Check1", at(3).hidden()),
       CommonDialog1(*this, "CommonDialog1", at(4).hidden()),

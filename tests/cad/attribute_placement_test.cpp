@@ -84,18 +84,6 @@ class AttributePlacement : public CadTest {
   }
 };
 
-std::vector<base::ObjectPtr> attributesOf(const cad::EntityPtr& ref) {
-  std::vector<base::ObjectPtr> out;
-  const base::Value all = ref->call("GetAttributes", {});
-  for (const auto& a : all.toArray()) out.push_back(a.toObject());
-  return out;
-}
-
-base::Point pointOf(const base::Value& v) {
-  const auto& a = v.toArray();
-  return {a[0].toDouble(), a[1].toDouble(), a[2].toDouble()};
-}
-
 TEST_F(AttributePlacement, AChangedReferencePlacesItsAttributesAsInsertBlockWould) {
   for (const char* file : kPlaques) {
     auto d = open(file);

@@ -97,6 +97,19 @@ inline std::string ezdxf(const std::string& path, const std::string& body) {
 }
 
 // The error an action raises (number and description), or none.
+// A reference's attributes, and a point member's value, as the tests read them.
+inline std::vector<base::ObjectPtr> attributesOf(const cad::EntityPtr& ref) {
+  std::vector<base::ObjectPtr> out;
+  const base::Value all = ref->call("GetAttributes", {});
+  for (const auto& a : all.toArray()) out.push_back(a.toObject());
+  return out;
+}
+
+inline base::Point pointOf(const base::Value& v) {
+  const auto& a = v.toArray();
+  return {a[0].toDouble(), a[1].toDouble(), a[2].toDouble()};
+}
+
 template <class F>
 std::optional<base::Error> errorOf(F&& f) {
   return base::attempt(std::forward<F>(f));

@@ -16,18 +16,6 @@ const char* const kPlans[] = {"plan_r12.dxf", "plan_r2000.dxf", "plan_r2018.dxf"
 
 class Insert : public CadTest {};
 
-std::vector<base::ObjectPtr> attributesOf(const cad::EntityPtr& ref) {
-  std::vector<base::ObjectPtr> out;
-  const base::Value all = ref->call("GetAttributes", {});
-  for (const auto& a : all.toArray()) out.push_back(a.toObject());
-  return out;
-}
-
-base::Point pointOf(const base::Value& v) {
-  const auto& a = v.toArray();
-  return {a[0].toDouble(), a[1].toDouble(), a[2].toDouble()};
-}
-
 TEST_F(Insert, ReferenceGetsTheDefinitionsAttributesTransformed) {
   for (const char* name : kPlans) {
     SCOPED_TRACE(name);
