@@ -12,6 +12,7 @@
 
 #include "base/error.h"
 #include "platform/cad/drawing_data.h"
+#include "platform/cad/r12_conversion.h"
 
 namespace cad::detail {
 
@@ -29,10 +30,6 @@ bool isPointerCode(int code) {
   return code == 5 || code == 105 || code == 330 || code == 360 || (code >= 340 && code <= 349) ||
          (code >= 390 && code <= 399) || code == 480 || code == 481;
 }
-
-constexpr std::string_view kR12Kinds[] = {"LINE",   "POINT",  "CIRCLE",   "ARC",    "TRACE",  "SOLID",
-                                          "TEXT",   "SHAPE",  "INSERT",   "ATTDEF", "ATTRIB", "POLYLINE",
-                                          "VERTEX", "SEQEND", "3DFACE",   "DIMENSION"};
 
 bool isCommon(int code) {
   return code == 8 || code == 6 || code == 62 || code == 67 || code == 60 || code == 48 || code == 370;
@@ -171,7 +168,10 @@ std::string Importer::block(std::string_view raw) {
 void Importer::copyEntity(const EntityNode& e, BlockDef& into, const std::string& owner, std::vector<NodePtr>& out,
                           EntityNode* parent) {
   const std::string_view type = e.rec.type();
-  if (to_.r12 && std::find(std::begin(kR12Kinds), std::end(kR12Kinds), type) == std::end(kR12Kinds)) return;
+  if (to_.r12 && !r12HasKind(type)) {
+    for (const NodePtr& piece : r12StandIns(e, from_)) copyEntity(*piece, into, owner, out, parent);
+    return;
+  }
   const std::string handle = to_.allocateHandle();
   const auto& st = e.rec.tags;
   std::vector<dxf::Tag> data;  // groups after the handle and owner
@@ -359,9 +359,16 @@ BlockDef& Importer::define(const std::string& name, const std::vector<const Enti
   return def;
 }
 
-// Whether the entities, through the nested blocks an import would bring (those the
-// target lacks, and anonymous ones), reference the block with that key.
-bool usesBlockNamed(const DrawingData& to, std::vector<const EntityNode*> pending, const std::string& key) {
+// Whether an import brings the source's block: the target keeps its own definition
+// of a name, except for anonymous blocks, which are renamed.
+bool brought(const DrawingData& to, const BlockDef& b) {
+  return !b.isLayout && !(to.findBlock(b.name) && !b.name.starts_with('*'));
+}
+
+// The blocks the entities reference, directly or through the blocks an import would
+// bring; each once.
+std::vector<const BlockDef*> referencedBlocks(const DrawingData& to, std::vector<const EntityNode*> pending) {
+  std::vector<const BlockDef*> out;
   std::unordered_set<const BlockDef*> seen;
   while (!pending.empty()) {
     const EntityNode* e = pending.back();
@@ -369,11 +376,29 @@ bool usesBlockNamed(const DrawingData& to, std::vector<const EntityNode*> pendin
     if (e->gone) continue;
     const BlockDef* b = e->referencedBlock();
     if (!b || b->isLayout || !seen.insert(b).second) continue;
-    if (b->key == key) return true;
-    if (to.findBlock(b->name) && !b->name.starts_with('*')) continue;  // the target's own is kept
+    out.push_back(b);
+    if (!brought(to, *b)) continue;
     for (const auto& c : b->entities) pending.push_back(c.get());
   }
-  return false;
+  return out;
+}
+
+// The kinds, among the entities and those of the blocks that come with them, that an
+// R12 drawing can neither hold nor stand in for; sorted.
+std::vector<std::string> kindsR12Lacks(const std::vector<const EntityNode*>& entities,
+                                       const std::vector<const BlockDef*>& blocks, const DrawingData& to) {
+  std::vector<std::string> kinds;
+  const auto check = [&](const EntityNode& e) {
+    const std::string_view type = e.rec.type();
+    if (e.gone || r12HasKind(type) || r12Converts(type)) return;
+    if (std::find(kinds.begin(), kinds.end(), type) == kinds.end()) kinds.emplace_back(type);
+  };
+  for (const EntityNode* e : entities) check(*e);
+  for (const BlockDef* b : blocks)
+    if (brought(to, *b))
+      for (const auto& e : b->entities) check(*e);
+  std::sort(kinds.begin(), kinds.end());
+  return kinds;
 }
 
 }  // namespace
@@ -399,9 +424,19 @@ BlockDef& DrawingData::blockFromFile(std::string_view path) {
   std::vector<const EntityNode*> entities;
   for (const EntityNode* e : other.topLevel)
     if (e->space == other.model.get() && !e->gone) entities.push_back(e);
-  if (usesBlockNamed(*this, entities, nameKey(stem)))
+  const std::vector<const BlockDef*> nested = referencedBlocks(*this, entities);
+  const std::string key = nameKey(stem);
+  if (std::any_of(nested.begin(), nested.end(), [&](const BlockDef* b) { return b->key == key; }))
     base::raise(kErrBadFile, std::string(path) + ": the drawing uses a block of its own name '" + stem +
                                  "', which would reference itself");
+  // Checked before anything is defined, so a refused file leaves the drawing as it was.
+  if (r12) {
+    if (const auto kinds = kindsR12Lacks(entities, nested, *this); !kinds.empty()) {
+      std::string list;
+      for (const auto& k : kinds) list += (list.empty() ? "" : ", ") + k;
+      dxf::fail(file, 0, "the block holds entities that an R12 drawing cannot hold: " + list);
+    }
+  }
 
   Importer importer(*this, other);
   Point base;
