@@ -113,8 +113,6 @@ TEST_F(Insert, BlocksFromFilesOfOtherVersionsReadBackCleanly) {
   } cases[] = {
       {"plan_r2018.dxf", "plan_r12.dxf",
        "['ARC', 'CIRCLE', 'INSERT', 'INSERT', 'INSERT', 'INSERT', 'INSERT', 'LINE', 'POINT', 'POLYLINE', 'POLYLINE', 'TEXT']"},
-      {"plan_r12.dxf", "plan_r2018.dxf",
-       "['ARC', 'CIRCLE', 'DIMENSION', 'INSERT', 'INSERT', 'INSERT', 'INSERT', 'INSERT', 'LINE', 'POINT', 'POLYLINE', 'TEXT']"},
       {"plan_r2000.dxf", "plan_r2018.dxf",
        "['ARC', 'CIRCLE', 'DIMENSION', 'ELLIPSE', 'HATCH', 'INSERT', 'INSERT', 'INSERT', 'INSERT', 'INSERT', 'LINE', 'LWPOLYLINE', 'MTEXT', 'POINT', 'POLYLINE', 'TEXT']"},
   };

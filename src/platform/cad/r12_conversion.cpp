@@ -288,10 +288,15 @@ std::vector<NodePtr> fromMText(const EntityNode& e, DrawingData& from) {
   const Ocs ocs(e.point(210, {0, 0, 1}));
   const double height = e.real(40, kDefaultMTextHeight);
   const double spacing = kLineSpacing * height * e.real(44, 1);
-  double angle = e.real(50, 0) * std::numbers::pi / 180;  // degrees, as writers put it
+  // 50 in degrees, as writers put it (and TEXT takes it); 11, a world direction, wins.
+  std::string rotation(e.raw(50).value_or("0"));
+  double angle = e.real(50, 0) * std::numbers::pi / 180;
   if (e.find(11) >= 0) {
     const Point d = ocs.directionFromWorld(e.point(11));
-    if (d.x != 0 || d.y != 0) angle = std::atan2(d.y, d.x);
+    if (d.x != 0 || d.y != 0) {
+      angle = std::atan2(d.y, d.x);
+      rotation = dxf::formatReal(angle * 180 / std::numbers::pi);
+    }
   }
   long long attachment = e.integer(71, 1);
   if (attachment < 1 || attachment > 9) attachment = 1;
@@ -305,7 +310,6 @@ std::vector<NodePtr> fromMText(const EntityNode& e, DrawingData& from) {
   const double firstBase = row == 0 ? height : row == 1 ? height - total / 2 : -spacing * (lines - 1);
   const Point origin = ocs.fromWorld(e.point(10));
   const Point down{std::sin(angle), -std::cos(angle), 0};
-  const double degrees = angle * 180 / std::numbers::pi;
 
   Maker m(e, from);
   std::vector<NodePtr> out;
@@ -317,7 +321,7 @@ std::vector<NodePtr> fromMText(const EntityNode& e, DrawingData& from) {
     m.addPoint(*text, 10, at);
     m.add(*text, 40, height);
     m.add(*text, 1, paragraphs[k]);
-    if (degrees != 0) m.add(*text, 50, degrees);
+    if (angle != 0) m.add(*text, 50, rotation);
     if (auto style = e.raw(7)) m.add(*text, 7, *style);
     if (column != 0) {
       m.addInt(*text, 72, column);
