@@ -81,6 +81,9 @@ TEST(CurveSampling, SplinesEvaluateTheirDefinition) {
   EXPECT_EQ(line->degree(), 1);
   EXPECT_LT(distance(line->at(0.5 * (line->first() + line->last())), {1, 1, 0}), 1e-12);
   EXPECT_FALSE(BSpline::make(3, {}, {}, {}));
+  auto flat = BSpline::make(0, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {}, {});
+  ASSERT_TRUE(flat);
+  EXPECT_EQ(flat->degree(), 1);
 }
 
 TEST(CurveSampling, InterpolationPassesThroughTheFitPoints) {

@@ -20,6 +20,8 @@ constexpr const char* kDescribe =
     "  if e.dxftype() == 'TEXT':\n"
     "    return ' '.join(str(v) for v in ('text', repr(a.text), a.layer, a.style, a.height, a.get('halign', 0),\n"
     "                    round(a.insert.x, 6), round(a.insert.y, 6), round(float(a.get('rotation', 0)), 6)))\n"
+    "  if e.dxftype() == 'ATTDEF':\n"
+    "    return 'attdef ' + a.tag + ' ' + repr(a.text)\n"
     "  return e.dxftype() + ' ' + a.name\n"
     "def show(name):\n"
     "  for e in doc.blocks.get(name): print(name, describe(e))\n";
@@ -34,6 +36,7 @@ TEST_F(R12Blocks, KindsR12LacksGetStandInsWithTheSourcesProperties) {
                                     "p = doc.blocks.get('curves_r2018')[0]\n"
                                     "print('lw', [(tuple(v.dxf.location), float(v.dxf.start_width), float(v.dxf.end_width), float(v.dxf.bulge))"
                                     " for v in p.vertices], p.vertices[0].dxf.layer)\n"
+                                    "print('embedded', 'Embedded Object' in open(sys.argv[1]).read())\n"
                                     "print('kinds', sorted(e.dxftype() for e in doc.entitydb.values()"
                                     " if e.dxftype() in ('LWPOLYLINE', 'ELLIPSE', 'SPLINE', 'MTEXT')))\n");
   EXPECT_NE(out.find("errors 0"), std::string::npos) << out;
@@ -55,7 +58,9 @@ TEST_F(R12Blocks, KindsR12LacksGetStandInsWithTheSourcesProperties) {
       "curves_r2018 text '1/2 inch' Curves Fancy 0.5 1 30.75 28.700962 30.0\n"
       "curves_r2018 INSERT INNER\n",
       // The nested block's MTEXT, bottom left: its base line at 10.
-      "INNER text 'Inner' 0 Standard 0.2 0 1.0 1.0 0.0\n",
+      "INNER text 'Inner' 0 Standard 0.2 0 1.0 1.0 0.0\n"
+      "INNER attdef NOTE 'first'\n",
+      "embedded False",
       "kinds []",
   };
   for (const char* line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;

@@ -185,6 +185,7 @@ void Importer::copyEntity(const EntityNode& e, BlockDef& into, const std::string
       continue;
     }
     if (c >= 1000) break;
+    if (c == 101 && to_.r12) break;  // a multi-line attribute's text object: R12 keeps its single line
     if (c == 100 && !keepMarkers) continue;
     if (c == 330 && e.kind == Kind::Hatch && !data.empty() && data.back().code == 97) {
       data.back() = to_.tag(97, "0");  // its boundary objects stay behind

@@ -168,9 +168,9 @@ std::optional<std::vector<Point>> solve(std::vector<std::vector<double>> a, std:
 
 std::optional<BSpline> BSpline::make(int degree, std::vector<Point> control, std::vector<double> knots,
                                      std::vector<double> weights) {
-  if (control.empty() || degree < 1) return std::nullopt;
+  if (control.empty()) return std::nullopt;
   if (control.size() == 1) control.push_back(control.front());
-  degree = std::min(degree, static_cast<int>(control.size()) - 1);
+  degree = std::clamp(degree, 1, static_cast<int>(control.size()) - 1);
   BSpline s;
   s.degree_ = degree;
   const std::size_t wanted = control.size() + static_cast<std::size_t>(degree) + 1;
@@ -237,7 +237,7 @@ std::optional<BSpline> BSpline::through(const std::vector<Point>& fit, int degre
     b.push_back(d1);
   }
   auto control = solve(std::move(a), std::move(b));
-  if (!control) return std::nullopt;
+  if (!control) return make(1, fit, {}, {});  // points too close to tell apart: straight through them
   return make(p, std::move(*control), std::move(knots), {});
 }
 

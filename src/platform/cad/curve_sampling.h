@@ -33,13 +33,13 @@ struct Ellipse {
 // A (rational) B-spline by its control points, knots and weights.
 class BSpline {
  public:
-  // nullopt when the data make no curve (no control points, or a degree below 1).
-  // Knots whose count does not fit the points are replaced by a clamped uniform
-  // vector; weights whose count does not fit are taken as all 1.
+  // nullopt without control points. The degree is brought into 1 .. points - 1;
+  // knots that do not fit the points are replaced by a clamped uniform vector;
+  // weights whose count does not fit, or that are not all positive, count as 1.
   static std::optional<BSpline> make(int degree, std::vector<base::Point> control, std::vector<double> knots,
                                      std::vector<double> weights);
   // Global interpolation through the points (chord-length parameters, averaged
-  // knots), with end tangents when given.
+  // knots), with end tangents when given; nullopt without points.
   static std::optional<BSpline> through(const std::vector<base::Point>& fit, int degree,
                                         std::optional<base::Point> startTangent,
                                         std::optional<base::Point> endTangent);
