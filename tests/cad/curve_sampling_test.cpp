@@ -86,27 +86,48 @@ TEST(CurveSampling, SplinesEvaluateTheirDefinition) {
   EXPECT_EQ(flat->degree(), 1);
 }
 
+// The nearest the curve comes to p: a walk of `steps`, then a ternary search around
+// the best step.
+double distanceToCurve(const BSpline& s, const Point& p, int steps) {
+  const double h = (s.last() - s.first()) / steps;
+  const auto at = [&](double t) { return distance(p, s.at(t)); };
+  double best = s.first();
+  for (int i = 1; i <= steps; ++i)
+    if (at(s.first() + i * h) < at(best)) best = s.first() + i * h;
+  double lo = best - h, hi = best + h;
+  for (int k = 0; k < 100; ++k) {
+    const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+    if (at(m1) < at(m2)) hi = m2;
+    else lo = m1;
+  }
+  return at(0.5 * (lo + hi));
+}
+
 TEST(CurveSampling, InterpolationPassesThroughTheFitPoints) {
-  const std::vector<Point> fit = {{0, 0, 0}, {2, 3, 0}, {5, 1, 1}, {7, 4, 0}, {8, 0, 0}};
+  const std::vector<Point> few = {{0, 0, 0}, {2, 3, 0}, {5, 1, 1}, {7, 4, 0}, {8, 0, 0}};
+  std::vector<Point> many;
+  for (int i = 0; i < 300; ++i) many.push_back({i * 0.5, std::sin(i * 0.7) + 0.01 * i * (i % 3), 0.1 * (i % 5)});
   struct Row {
     std::string what;
+    const std::vector<Point>& fit;
     std::optional<Point> start, end;
   };
-  const std::vector<Row> rows = {{"no tangents", {}, {}}, {"tangents", Point{0, 1, 0}, Point{1, -1, 0}}};
+  const std::vector<Row> rows = {{"no tangents", few, {}, {}},
+                                 {"tangents", few, Point{0, 1, 0}, Point{1, -1, 0}},
+                                 {"many points", many, {}, {}},
+                                 {"many points, tangents", many, Point{1, 0, 0}, Point{0, 1, 0}}};
   for (const Row& row : rows) {
+    const auto& fit = row.fit;
     auto s = BSpline::through(fit, 3, row.start, row.end);
     ASSERT_TRUE(s) << row.what;
-    for (const Point& p : fit) {
-      double best = 1e300;
-      for (int i = 0; i <= 20000; ++i) best = std::min(best, distance(p, s->at(s->first() + (s->last() - s->first()) * i / 20000)));
-      EXPECT_LT(best, 1e-3) << row.what;
-    }
+    const int steps = 20 * static_cast<int>(fit.size());
+    for (const Point& p : fit) EXPECT_LT(distanceToCurve(*s, p, steps), 1e-9) << row.what;
     EXPECT_LT(distance(s->at(s->first()), fit.front()), 1e-9) << row.what;
     EXPECT_LT(distance(s->at(s->last()), fit.back()), 1e-9) << row.what;
     if (row.start) {
       // The curve leaves its first point along the start tangent.
-      const Point q = s->at(s->first() + 1e-6);
-      EXPECT_NEAR(std::atan2(q.y, q.x), std::atan2(row.start->y, row.start->x), 1e-3) << row.what;
+      const Point q = s->at(s->first() + 1e-9 * (s->last() - s->first()));
+      EXPECT_NEAR(std::atan2(q.y - fit[0].y, q.x - fit[0].x), std::atan2(row.start->y, row.start->x), 1e-5) << row.what;
     }
   }
 }

@@ -2,7 +2,9 @@
 // types, text styles and nested blocks its entities use. Groups that point at
 // objects of the other file (owners, reactors, dictionaries, plot styles,
 // materials, hatch boundary objects) and extended data are not brought; subclass
-// markers are added or dropped as the target's version requires.
+// markers are added or dropped as the target's version requires. Into an R12
+// drawing, the kinds R12 lacks come as their stand-ins (r12_conversion.h); a file
+// holding a kind without one is refused before anything is defined.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>

@@ -138,27 +138,31 @@ std::vector<double> basisAt(const std::vector<double>& knots, int degree, std::s
   return n;
 }
 
-// Solves a * x = b (b: one point per row) by elimination with partial pivoting.
-std::optional<std::vector<Point>> solve(std::vector<std::vector<double>> a, std::vector<Point> b) {
+// Solves a * x = b (b: one point per row) by elimination with partial pivoting. The
+// interpolation's rows touch only the columns near their own (`band` either side),
+// so the work stays linear in the number of points.
+std::optional<std::vector<Point>> solve(std::vector<std::vector<double>> a, std::vector<Point> b, std::size_t band) {
   const std::size_t n = b.size();
   for (std::size_t c = 0; c < n; ++c) {
+    const std::size_t rows = std::min(n, c + band + 1);
+    const std::size_t cols = std::min(n, c + 2 * band + 1);
     std::size_t pivot = c;
-    for (std::size_t r = c + 1; r < n; ++r)
+    for (std::size_t r = c + 1; r < rows; ++r)
       if (std::abs(a[r][c]) > std::abs(a[pivot][c])) pivot = r;
     if (std::abs(a[pivot][c]) < 1e-14) return std::nullopt;
     std::swap(a[c], a[pivot]);
     std::swap(b[c], b[pivot]);
-    for (std::size_t r = c + 1; r < n; ++r) {
+    for (std::size_t r = c + 1; r < rows; ++r) {
       const double f = a[r][c] / a[c][c];
       if (f == 0) continue;
-      for (std::size_t k = c; k < n; ++k) a[r][k] -= f * a[c][k];
+      for (std::size_t k = c; k < cols; ++k) a[r][k] -= f * a[c][k];
       b[r] = b[r] - f * b[c];
     }
   }
   std::vector<Point> x(n);
   for (std::size_t r = n; r-- > 0;) {
     Point s = b[r];
-    for (std::size_t k = r + 1; k < n; ++k) s = s - a[r][k] * x[k];
+    for (std::size_t k = r + 1; k < std::min(n, r + 2 * band + 1); ++k) s = s - a[r][k] * x[k];
     x[r] = (1.0 / a[r][r]) * s;
   }
   return x;
@@ -236,7 +240,7 @@ std::optional<BSpline> BSpline::through(const std::vector<Point>& fit, int degre
     a.push_back(std::move(r1));
     b.push_back(d1);
   }
-  auto control = solve(std::move(a), std::move(b));
+  auto control = solve(std::move(a), std::move(b), 2 * static_cast<std::size_t>(p) + 2);
   if (!control) return make(1, fit, {}, {});  // points too close to tell apart: straight through them
   return make(p, std::move(*control), std::move(knots), {});
 }
