@@ -31,7 +31,8 @@ double worstChord(const CurveFunction& f, double from, double to, const std::vec
   for (int i = 0; i <= kSteps; ++i) {
     const Point p = f(from + (to - from) * i / kSteps);
     double nearest = 1e300;
-    for (std::size_t k = 0; k + 1 < points.size(); ++k) nearest = std::min(nearest, toSegment(p, points[k], points[k + 1]));
+    for (std::size_t k = 0; k + 1 < points.size(); ++k)
+      nearest = std::min(nearest, toSegment(p, points[k], points[k + 1]));
     worst = std::max(worst, nearest);
   }
   return worst;

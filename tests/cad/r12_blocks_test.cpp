@@ -34,8 +34,9 @@ TEST_F(R12Blocks, KindsR12LacksGetStandInsWithTheSourcesProperties) {
                                 std::string(kDescribe) +
                                     "show('curves_r2018')\nshow('INNER')\n"
                                     "p = doc.blocks.get('curves_r2018')[0]\n"
-                                    "print('lw', [(tuple(v.dxf.location), float(v.dxf.start_width), float(v.dxf.end_width), float(v.dxf.bulge))"
-                                    " for v in p.vertices], p.vertices[0].dxf.layer)\n"
+                                    "print('lw', [(tuple(v.dxf.location), float(v.dxf.start_width),"
+                                    " float(v.dxf.end_width), float(v.dxf.bulge)) for v in p.vertices],"
+                                    " p.vertices[0].dxf.layer)\n"
                                     "print('embedded', 'Embedded Object' in open(sys.argv[1]).read())\n"
                                     "print('kinds', sorted(e.dxftype() for e in doc.entitydb.values()"
                                     " if e.dxftype() in ('LWPOLYLINE', 'ELLIPSE', 'SPLINE', 'MTEXT')))\n");
@@ -43,7 +44,8 @@ TEST_F(R12Blocks, KindsR12LacksGetStandInsWithTheSourcesProperties) {
   const char* const expected[] = {
       // LWPOLYLINE: closed, its elevation, extrusion, constant width, colour, line type, thickness.
       "curves_r2018 poly Curves DASHED 5 1.5 AcDb2dPolyline True (0.0, 0.0, -1.0) 2.0\n",
-      "lw [((0.0, 0.0, 2.0), 0.1, 0.2, 0.5), ((4.0, 0.0, 2.0), 0.0, 0.0, 0.0), ((4.0, 3.0, 2.0), 0.0, 0.0, 0.0)] Curves",
+      "lw [((0.0, 0.0, 2.0), 0.1, 0.2, 0.5), ((4.0, 0.0, 2.0), 0.0, 0.0, 0.0),"
+      " ((4.0, 3.0, 2.0), 0.0, 0.0, 0.0)] Curves",
       // The full ellipse, closed; the arc of the oblique one in its plane.
       "curves_r2018 poly Curves BYLAYER 256 0 AcDb2dPolyline True (0.0, 0.0, 1.0) 0.0\n",
       "curves_r2018 poly Curves BYLAYER 3 0 AcDb2dPolyline False (0.57735, 0.57735, 0.57735) 13.279056\n",
