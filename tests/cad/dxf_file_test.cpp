@@ -51,6 +51,11 @@ TEST_F(DxfFile, MalformedInputNamesFileAndLine) {
       {head + "0\nLINE\n70\n1.5\n", "bad.dxf:8: integer expected for group 70, found '1.5'"},
       {head + "0\nLINE\n0\nEOF\n", "bad.dxf:7: section ENTITIES (line 1) has no ENDSEC"},
       {head + "0\nLINE\n", "bad.dxf:5: section ENTITIES (line 1) has no ENDSEC"},
+      // Cut just after the last ENDSEC (with a comment or a blank line after it).
+      {head + "0\nENDSEC\n", "bad.dxf:7: EOF expected after the ENDSEC at line 5, found end of file"},
+      {head + "0\nENDSEC\n999\ncut here\n", "bad.dxf:9: EOF expected after the ENDSEC at line 5, found end of file"},
+      {head + "0\nENDSEC\n\n", "bad.dxf:7: EOF expected after the ENDSEC at line 5, found end of file"},
+      {head + "0\nENDSEC\n0\nEO", "bad.dxf:7: SECTION expected, found 'EO'"},
       {head + "0\nSECTION\n2\nBLOCKS\n", "bad.dxf:5: ENDSEC expected before the next SECTION"},
       {"0\nENDSEC\n0\nEOF\n", "bad.dxf:1: SECTION expected, found 'ENDSEC'"},
       {head + "0\nLINE\n5\n1A\n0\nLINE\n5\n1a\n0\nENDSEC\n",
@@ -75,8 +80,9 @@ TEST_F(DxfFile, MalformedInputNamesFileAndLine) {
   }
 }
 
-TEST_F(DxfFile, ToleratesCommentsBlankCodesAndMissingEof) {
-  const std::string text = "999\nmade by hand\n  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1\n 20\n2\n 11\n4\n 21\n6\n  0\nENDSEC\n";
+TEST_F(DxfFile, ToleratesCommentsAndBlankCodes) {
+  const std::string text =
+      "999\nmade by hand\n  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1\n 20\n2\n 11\n4\n 21\n6\n  0\nENDSEC\n  0\nEOF\n";
   auto d = cad::Drawing::fromText(text, "hand.dxf");
   EXPECT_EQ(d->text(), text);
   auto set = d->SelectionSets().Add("all");
@@ -86,11 +92,13 @@ TEST_F(DxfFile, ToleratesCommentsBlankCodesAndMissingEof) {
 }
 
 TEST_F(DxfFile, AddedRecordsStartOnALineOfTheirOwn) {
-  // A file whose last line has no line end, and one that ends in a blank line.
+  // A file whose last line has no line end, and one that ends in a blank line;
+  // the section made for the line comes with the EOF record a drawing ends with.
   for (const std::string& text : {std::string("999\nno end"), std::string("999\nblank after\n\n")}) {
     auto d = cad::Drawing::fromText(text, "odd.dxf");
     d->ModelSpace().AddLine({0, 0, 0}, {1, 0, 0});
     const std::string saved = d->text();
+    EXPECT_NE(saved.find("ENDSEC\n  0\nEOF\n"), std::string::npos) << saved;
     auto again = cad::Drawing::fromText(saved, "again.dxf");
     auto set = again->SelectionSets().Add("all");
     set->Select(5, {});

@@ -147,7 +147,11 @@ dxf::Record* newRecord(DrawingData& d, std::initializer_list<std::pair<int, std:
 std::size_t ensureSection(DrawingData& d, std::string_view name) {
   std::optional<std::size_t>& end = name == "ENTITIES" ? d.entitiesEnd : d.blocksEnd;
   if (end) return *end;
-  std::size_t pos = d.eofIndex.value_or(d.seq.size());
+  if (!d.eofIndex) {  // a file of comments only: once it has a section, it needs the EOF record
+    d.eofIndex = d.seq.size();
+    d.seq.push_back(DrawingData::Piece{newRecord(d, {{0, "EOF"}}), nullptr});
+  }
+  std::size_t pos = *d.eofIndex;
   if (name == "BLOCKS" && d.entitiesEnd) {
     // Before the ENTITIES section's head.
     std::size_t i = *d.entitiesEnd;

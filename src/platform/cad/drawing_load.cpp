@@ -61,6 +61,7 @@ void DrawingData::load(std::string text, std::string name) {
   std::vector<dxf::Record> recs = dxf::readRecords(src, fileName, layout);
   if (recs.empty()) dxf::fail(fileName, 0, "no DXF data (the file is empty)");
   prefix = recs.front().begin;
+  const std::size_t endLine = recs.back().lineOf(recs.back().tags.size());  // just past the last line
 
   std::unordered_map<std::uint64_t, std::uint32_t> seen;  // handle -> line
   seen.reserve(recs.size());
@@ -149,6 +150,7 @@ void DrawingData::load(std::string text, std::string name) {
   };
 
   std::unordered_set<std::string> sectionsSeen;
+  std::uint32_t lastEndsec = 0;
   while (i < count) {
     const std::string_view type = recs[i].type();
     const std::uint32_t line = recs[i].line;
@@ -192,6 +194,7 @@ void DrawingData::load(std::string text, std::string name) {
         if (section == "ENTITIES") entitiesEnd = seq.size();
         if (section == "BLOCKS") blocksEnd = seq.size();
         if (section == "TABLES") tablesEnd = seq.size();
+        lastEndsec = at;
         pushRecord(std::move(recs[i++]));
         break;
       }
@@ -259,6 +262,12 @@ void DrawingData::load(std::string text, std::string name) {
       }
     }
   }
+
+  // A file cut after a section's end: its sections look whole, but the EOF record
+  // that other readers demand is gone, and saving it would keep it so.
+  if (lastEndsec && !eofIndex)
+    dxf::fail(fileName, endLine,
+              "EOF expected after the ENDSEC at line " + std::to_string(lastEndsec) + ", found end of file");
 
   // Version, encoding, handles.
   version = std::string(headerValue("$ACADVER").value_or("AC1009"));
