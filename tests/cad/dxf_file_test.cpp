@@ -1,6 +1,10 @@
 // Reading and writing DXF files: round trips, malformed input, encodings, saving.
 #include "cad_test_support.h"
 
+#include <sys/stat.h>
+
+#include <functional>
+
 #include "base/value.h"
 #include "platform/cad/object_model.h"
 
@@ -201,6 +205,30 @@ TEST_F(DxfFile, MissingFileRaisesFileNotFound) {
   auto e = errorOf([&] { cad::Drawing::load((scratch() / "absent.dxf").string()); });
   ASSERT_TRUE(e);
   EXPECT_EQ(e->number(), base::err::kFileNotFound);
+}
+
+TEST_F(DxfFile, OnlyRegularFilesAreReadAsDrawingsOrBlockFiles) {
+  const fs::path folder = scratch() / "folder.dxf";
+  const fs::path pipe = scratch() / "pipe.dxf";
+  fs::create_directories(folder);
+  fs::remove(pipe);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {folder.string(), "is a folder, not a file"},
+      {"/dev/zero", "is a device, not a file"},
+      {pipe.string(), "is a pipe, not a file"},
+  };
+  auto host = open("plan_r2000.dxf");
+  for (const auto& [path, what] : cases) {
+    for (auto read : {std::function<void()>([&] { cad::Drawing::load(path); }),
+                      std::function<void()>([&] { host->ModelSpace().InsertBlock({0, 0, 0}, path, 1, 1, 1, 0); })}) {
+      auto e = errorOf(read);
+      ASSERT_TRUE(e) << path;
+      EXPECT_EQ(e->number(), base::err::kPathFileAccess) << path;
+      EXPECT_NE(e->description().find(path + " " + what), std::string::npos) << e->description();
+    }
+  }
+  EXPECT_EQ(host->text(), readFile(fixture("plan_r2000.dxf")));
 }
 
 }  // namespace

@@ -104,6 +104,31 @@ TEST_F(FileSystemTest, ReadErrorsHaveTheClassicNumbers) {
   EXPECT_EQ(errorOf([] { readFileBytes("\\Tarnwickstole.ini"); }), base::err::kFileNotFound);
 }
 
+TEST_F(FileSystemTest, OnlyRegularFilesAreReadAndOthersAreNamed) {
+  // Refused before they are opened: a pipe without a writer would hold the open,
+  // a device like /dev/zero would read without end.
+  const fs::path pipe = dir_ / "pipe.dxf";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_directory(dir_ / "folder.dxf");
+  const std::pair<std::string, std::string> cases[] = {
+      {(dir_ / "folder.dxf").string(), "is a folder, not a file"},
+      {"/dev/zero", "is a device, not a file"},
+      {pipe.string(), "is a pipe, not a file"},
+  };
+  for (const auto& [path, what] : cases) {
+    const auto e = base::attempt([&] { readFileBytes(path); });
+    ASSERT_TRUE(e) << path;
+    EXPECT_EQ(e->number(), base::err::kPathFileAccess) << path;
+    EXPECT_EQ(e->description(), "Path/File access error: " + path + " " + what);
+  }
+  // A link is followed to the file it names.
+  const std::string file = make("real.ini", "x");
+  fs::create_symlink(file, dir_ / "link.ini");
+  EXPECT_EQ(readFileBytes((dir_ / "link.ini").string()), "x");
+  fs::create_symlink(dir_ / "folder.dxf", dir_ / "link.dxf");
+  EXPECT_EQ(errorOf([&] { readFileBytes((dir_ / "link.dxf").string()); }), base::err::kPathFileAccess);
+}
+
 TEST_F(FileSystemTest, WritesNeverCreateFiles) {
   const std::string missing = (dir_ / "none.ini").string();
   EXPECT_EQ(errorOf([&] { writeFileBytes(missing, "x"); }), base::err::kFileNotFound);

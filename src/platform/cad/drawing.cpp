@@ -5,10 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <numbers>
-#include <sstream>
 
 #include "base/compare.h"
 #include "base/error.h"
@@ -376,15 +373,11 @@ std::shared_ptr<Drawing> Drawing::fromText(std::string bytes, std::string fileNa
 }
 
 std::shared_ptr<Drawing> Drawing::load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) base::raise(base::err::kFileNotFound, "File not found: " + path);
-    base::raise(base::err::kPathFileAccess, "Cannot read " + path);
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  return fromText(std::move(s).str(), path);
+  std::shared_ptr<Drawing> d(new Drawing());
+  d->d_ = std::make_unique<detail::DrawingData>();
+  d->d_->loadFile(path);
+  d->parts_ = std::make_unique<Parts>(d->d_.get());
+  return d;
 }
 
 std::string Drawing::text() { return d_->serialize(); }

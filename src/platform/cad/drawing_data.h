@@ -145,6 +145,10 @@ class DrawingData {
 
   // ---- loading and saving (drawing_load.cpp, drawing_save.cpp)
   void load(std::string source, std::string fileName);
+  // The drawing file at `path`: the one way drawings and block files are read.
+  // Raises as os::readFileBytes does (a folder, a device or a pipe is refused
+  // before it is opened), then as load.
+  void loadFile(const std::string& path);
   std::string serialize();
 
   // ---- entities (drawing.cpp)

@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "platform/cad/drawing_data.h"
+#include "platform/os/filesystem.h"
 
 namespace cad::detail {
 
@@ -46,6 +47,8 @@ void DrawingData::setHeaderValue(std::string_view name, int code, std::string_vi
   }
   header->dirty = true;
 }
+
+void DrawingData::loadFile(const std::string& path) { load(os::readFileBytes(path), path); }
 
 void DrawingData::load(std::string text, std::string name) {
   source = std::move(text);

@@ -43,6 +43,18 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
   }
 }
 
+// A folder, a device, a pipe or a socket has no content to read whole: /dev/zero
+// never ends, a pipe's open waits for a writer.
+[[noreturn]] void failNotRegular(mode_t mode, std::string_view path) {
+  const char* what = S_ISDIR(mode)                       ? "a folder"
+                     : S_ISCHR(mode) || S_ISBLK(mode)    ? "a device"
+                     : S_ISFIFO(mode)                    ? "a pipe"
+                     : S_ISSOCK(mode)                    ? "a socket"
+                                                         : "no regular file";
+  base::raise(base::err::kPathFileAccess, base::standardDescription(base::err::kPathFileAccess) + ": " +
+                                              std::string(path) + " is " + what + ", not a file");
+}
+
 [[noreturn]] void failWrite(int e, std::string_view path) {
   if (e == ENOSPC || e == EDQUOT) fail(base::err::kDiskFull, path);
   fail(base::err::kDeviceIO, path);
@@ -171,7 +183,13 @@ bool folderExists(std::string_view path) {
 }
 
 std::string readFileBytes(std::string_view path) {
-  Descriptor file(openExisting(path, O_RDONLY));
+  const std::string native = checkedNative(path);
+  struct stat st {};
+  if (::stat(native.c_str(), &st) != 0) failOpen(errno, native, path);
+  if (!S_ISREG(st.st_mode)) failNotRegular(st.st_mode, path);
+  // Should a pipe take the file's place after the check, the open does not wait.
+  Descriptor file(openExisting(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+  if (::fstat(file.get(), &st) == 0 && !S_ISREG(st.st_mode)) failNotRegular(st.st_mode, path);
   std::string out;
   char buf[1 << 16];
   for (;;) {

@@ -31,9 +31,11 @@ void setModuleFolder(std::string folder);
 bool fileExists(std::string_view path);
 bool folderExists(std::string_view path);
 
-// The whole content of an existing file. Raises 52 for an empty name, 53 when the
-// file does not exist, 76 when its folder does not exist, 75 when it cannot be
-// read (access refused, a folder).
+// The whole content of an existing regular file. Raises 52 for an empty name, 53
+// when the file does not exist, 76 when its folder does not exist, 75 when it
+// cannot be read (access refused) or, before it is opened, when it is no regular
+// file, the message saying what it is ("... is a folder, not a file"; a device, a
+// pipe, a socket).
 std::string readFileBytes(std::string_view path);
 // Replaces the content of an existing file; appends to an existing file. Neither
 // ever creates a file: a missing one raises as readFileBytes does. Raises 75 when
