@@ -45,6 +45,7 @@ TEST_F(DxfFile, ChangedRecordsKeepTheFileLineEnds) {
 
 TEST_F(DxfFile, MalformedInputNamesFileAndLine) {
   const std::string head = "0\nSECTION\n2\nENTITIES\n";
+  const std::string r2000 = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n";
   struct Case {
     std::string text;
     std::string message;
@@ -62,7 +63,11 @@ TEST_F(DxfFile, MalformedInputNamesFileAndLine) {
       {head + "0\nENDSEC\n0\nEO", "bad.dxf:7: SECTION expected, found 'EO'"},
       {head + "0\nSECTION\n2\nBLOCKS\n", "bad.dxf:5: ENDSEC expected before the next SECTION"},
       {"0\nENDSEC\n0\nEOF\n", "bad.dxf:1: SECTION expected, found 'ENDSEC'"},
-      {head + "0\nLINE\n5\n1A\n0\nLINE\n5\n1a\n0\nENDSEC\n",
+      // From R13 on records refer to each other by handle: a repeated one is refused,
+      // also when the header that says so comes last.
+      {r2000 + head + "0\nLINE\n5\n1A\n0\nLINE\n5\n1a\n0\nENDSEC\n",
+       "bad.dxf:22: handle 1A is used twice (first at line 18)"},
+      {head + "0\nLINE\n5\n1A\n0\nLINE\n5\n1a\n0\nENDSEC\n" + r2000 + "0\nEOF\n",
        "bad.dxf:12: handle 1A is used twice (first at line 8)"},
       {head + "0\nLINE\n5\nXYZ\n", "bad.dxf:8: handle expected for group 5, found 'XYZ'"},
       {head + "0\nATTRIB\n0\nENDSEC\n", "bad.dxf:5: ATTRIB without the INSERT or POLYLINE it belongs to"},
@@ -82,6 +87,61 @@ TEST_F(DxfFile, MalformedInputNamesFileAndLine) {
     EXPECT_EQ(e->number(), cad::kErrBadFile) << c.message;
     EXPECT_EQ(e->description().substr(0, c.message.size()), c.message);
   }
+}
+
+// A minimal R12 file as CAM programs write it: the POLYLINE's first VERTEX takes the
+// POLYLINE's handle.
+std::string camPolyline(const std::string& header, const std::string& secondVertexHandle) {
+  return header +
+         "0\nSECTION\n2\nENTITIES\n"
+         "0\nPOLYLINE\n5\n90\n8\n0\n66\n1\n10\n0\n20\n0\n30\n0\n"
+         "0\nVERTEX\n5\n90\n8\n0\n10\n1\n20\n2\n"
+         "0\nVERTEX\n5\n" + secondVertexHandle + "\n8\n0\n10\n3\n20\n4\n"
+         "0\nSEQEND\n5\n92\n8\n0\n"
+         "0\nENDSEC\n0\nEOF\n";
+}
+
+TEST_F(DxfFile, RepeatedHandlesOfR12GetFreshOnesWithOneWarning) {
+  const std::string seeded = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n9\n$HANDSEED\n5\n100\n0\nENDSEC\n";
+  struct Case {
+    std::string text;
+    std::string warning;
+    std::vector<std::string> fresh;  // the handles the repeated uses get
+    std::string seedAfter;           // in the saved header; empty: no header
+  } cases[] = {
+      {camPolyline("", "91"), "cam.dxf:22: handle 90 is used twice (first at line 8); in this R12 drawing it gets the fresh handle 93",
+       {"93"}, ""},
+      {camPolyline("", "90"),
+       "cam.dxf:22: handle 90 is used twice (first at line 8); in this R12 drawing it gets the fresh handle 93, and 1 "
+       "more repeated handle gets a fresh one",
+       {"93", "94"}, ""},
+      {camPolyline(seeded, "91"),
+       "cam.dxf:36: handle 90 is used twice (first at line 22); in this R12 drawing it gets the fresh handle 100",
+       {"100"}, "101"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.warning);
+    auto d = cad::Drawing::fromText(c.text, "cam.dxf");
+    EXPECT_EQ(d->warnings(), std::vector<std::string>{c.warning});
+    ASSERT_TRUE(d->entityByHandle("90"));
+    for (const auto& h : c.fresh) EXPECT_TRUE(d->entityByHandle(h)) << h;
+    // Saved with unique handles, the new seed past them; read again without a word.
+    const std::string saved = d->text();
+    auto again = cad::Drawing::fromText(saved, "saved.dxf");
+    EXPECT_TRUE(again->warnings().empty());
+    for (const auto& h : c.fresh) EXPECT_TRUE(again->entityByHandle(h)) << h;
+    if (!c.seedAfter.empty()) {
+      EXPECT_NE(saved.find("$HANDSEED\n  5\n" + c.seedAfter + "\n"), std::string::npos) << saved;
+    }
+    EXPECT_EQ(again->text(), saved);
+  }
+  // A drawing without repeated handles has no warning and keeps every byte.
+  std::string unique = camPolyline(seeded, "91");
+  const std::string first = "VERTEX\n5\n90\n";
+  unique.replace(unique.find(first), first.size(), "VERTEX\n5\n9A\n");
+  auto d = cad::Drawing::fromText(unique, "cam.dxf");
+  EXPECT_TRUE(d->warnings().empty());
+  EXPECT_EQ(d->text(), unique);
 }
 
 TEST_F(DxfFile, ToleratesCommentsAndBlankCodes) {

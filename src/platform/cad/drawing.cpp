@@ -405,6 +405,7 @@ void Drawing::setCurrentLayer(std::string_view layer) {
 const std::string& Drawing::currentLayer() const { return d_->currentLayer; }
 void Drawing::setCurrentColor(int aci) { d_->currentColor = aci; }
 std::string Drawing::version() const { return d_->version; }
+const std::vector<std::string>& Drawing::warnings() const { return d_->warnings; }
 
 EntityPtr Drawing::entityByHandle(std::string_view handle) const { return d_->byHandle(handle); }
 

@@ -179,6 +179,7 @@ class DrawingData {
 
   std::string fileName;
   std::string source;
+  std::vector<std::string> warnings;  // what the load mended, "FILE:LINE: what"
   dxf::Layout layout;
   std::size_t prefix = 0;  // bytes before the first tag (a byte-order mark)
   dxf::TextArena arena;

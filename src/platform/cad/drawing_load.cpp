@@ -72,7 +72,22 @@ void DrawingData::load(std::string text, std::string name) {
   seq.reserve(recs.size() + 16);
   nodes.reserve(recs.size());
   std::uint64_t maxHandle = 0;
-  auto registerHandle = [&](const dxf::Record& r, int code) {
+  // A handle used again. R12 records never point at each other by handle, so there
+  // the later use gets a fresh one (CAM programs give a POLYLINE's first VERTEX the
+  // POLYLINE's handle); from R13 on, records do, and the file is refused.
+  struct Repeat {
+    dxf::Record* rec;
+    int tag;
+    std::uint32_t line, firstLine;
+    std::uint64_t handle;
+    EntityNode* node = nullptr;
+  };
+  std::vector<Repeat> repeats;
+  auto repeatMessage = [&](const Repeat& r) {
+    return "handle " + dxf::formatHandle(r.handle) + " is used twice (first at line " + std::to_string(r.firstLine) +
+           ")";
+  };
+  auto registerHandle = [&](dxf::Record& r, int code) {
     const int i = r.find(code);
     if (i < 0) return std::uint64_t(0);
     const auto line = static_cast<std::uint32_t>(r.lineOf(i) + 1);
@@ -83,9 +98,14 @@ void DrawingData::load(std::string text, std::string name) {
     const std::uint64_t h = *parsed;
     if (h == 0) return h;
     auto [it, fresh] = seen.emplace(h, line);
-    if (!fresh)
-      dxf::fail(fileName, line,
-                "handle " + dxf::formatHandle(h) + " is used twice (first at line " + std::to_string(it->second) + ")");
+    if (!fresh) {
+      Repeat repeat{&r, i, line, it->second, h};
+      // The version is known once the header is read; a file without one is R12.
+      if (header && headerValue("$ACADVER").value_or("AC1009") >= "AC1012")
+        dxf::fail(fileName, line, repeatMessage(repeat));
+      repeats.push_back(repeat);
+      return std::uint64_t(0);
+    }
     maxHandle = std::max(maxHandle, h);
     return h;
   };
@@ -109,6 +129,7 @@ void DrawingData::load(std::string text, std::string name) {
     n->kind = kindOfType(n->rec.type());
     n->doc = this;
     const std::uint64_t h = registerHandle(n->rec, 5);
+    if (!repeats.empty() && repeats.back().rec == &n->rec) repeats.back().node = n.get();
     if (h) {
       n->handleText = dxf::formatHandle(h);
       handles[h] = n.get();
@@ -276,6 +297,7 @@ void DrawingData::load(std::string text, std::string name) {
   version = std::string(headerValue("$ACADVER").value_or("AC1009"));
   r12 = version < "AC1012";
   codec = dxf::TextCodec::forDrawing(version, headerValue("$DWGCODEPAGE").value_or("ANSI_1252"));
+  if (!r12 && !repeats.empty()) dxf::fail(fileName, repeats.front().line, repeatMessage(repeats.front()));
   if (r12) {
     const bool handling = dxf::parseInteger(headerValue("$HANDLING").value_or("0")).value_or(0) != 0;
     writesHandles = handling || maxHandle != 0;
@@ -287,13 +309,35 @@ void DrawingData::load(std::string text, std::string name) {
     const long long v = dxf::parseInteger(*c).value_or(256);
     currentColor = v >= 0 && v <= 256 ? static_cast<int>(v) : 256;
   }
+  // Repeated handles of R12 first, as their records are written with the fresh ones.
+  const std::uint64_t firstFree = nextHandle;
+  for (Repeat& r : repeats) {
+    const std::string h = allocateHandle();
+    dxf::Tag& t = r.rec->tags[static_cast<std::size_t>(r.tag)];
+    t = tag(t.code, h);
+    r.rec->dirty = true;
+    if (r.node) {
+      r.node->handleText = h;
+      handles[dxf::parseHandle(h).value_or(0)] = r.node;
+    }
+  }
+  if (!repeats.empty()) {
+    const Repeat& r = repeats.front();
+    std::string what = repeatMessage(r) + "; in this R12 drawing it gets the fresh handle " +
+                       std::string(r.rec->tags[static_cast<std::size_t>(r.tag)].value());
+    if (repeats.size() > 1)
+      what += ", and " + std::to_string(repeats.size() - 1) + " more repeated handle" +
+              (repeats.size() > 2 ? "s get fresh ones" : " gets a fresh one");
+    warnings.push_back(fileName + ":" + std::to_string(r.line) + ": " + what);
+  }
   for (auto& n : nodes)
     if (n->handleText.empty()) {
       n->handleText = allocateHandle();
       handles[dxf::parseHandle(n->handleText).value_or(0)] = n.get();
     }
 
-  handlesAtLoad = nextHandle;
+  // Saving moves $HANDSEED past the handles taken since; the fresh ones count.
+  handlesAtLoad = repeats.empty() ? nextHandle : firstFree;
 
   // Block records of R13 on, for owners.
   if (!r12) {
