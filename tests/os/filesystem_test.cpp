@@ -1,7 +1,9 @@
 #include "platform/os/filesystem.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -113,10 +115,18 @@ TEST_F(FileSystemTest, OnlyRegularFilesAreReadAndOthersAreNamed) {
   const fs::path pipe = dir_ / "pipe.dxf";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   fs::create_directory(dir_ / "folder.dxf");
+  const fs::path socketPath = dir_ / "socket.dxf";
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socketPath.string().copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   const std::pair<std::string, std::string> cases[] = {
       {(dir_ / "folder.dxf").string(), "is a folder, not a file"},
       {"/dev/zero", "is a device, not a file"},
       {pipe.string(), "is a pipe, not a file"},
+      {socketPath.string(), "is a socket, not a file"},
   };
   for (const auto& [path, what] : cases) {
     const auto e = base::attempt([&] { readFileBytes(path); });
@@ -124,6 +134,7 @@ TEST_F(FileSystemTest, OnlyRegularFilesAreReadAndOthersAreNamed) {
     EXPECT_EQ(e->number(), base::err::kPathFileAccess) << path;
     EXPECT_EQ(e->description(), "Path/File access error: " + path + " " + what);
   }
+  ::close(sock);
   // A link is followed to the file it names.
   const std::string file = make("real.ini", "x");
   fs::create_symlink(file, dir_ / "link.ini");

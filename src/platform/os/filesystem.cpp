@@ -50,13 +50,13 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 // A folder, a device, a pipe or a socket has no content to read whole: /dev/zero
 // never ends, a pipe's open waits for a writer.
 [[noreturn]] void failNotRegular(mode_t mode, std::string_view path) {
-  const char* what = S_ISDIR(mode)                       ? "a folder"
-                     : S_ISCHR(mode) || S_ISBLK(mode)    ? "a device"
-                     : S_ISFIFO(mode)                    ? "a pipe"
-                     : S_ISSOCK(mode)                    ? "a socket"
-                                                         : "no regular file";
-  base::raise(base::err::kPathFileAccess, base::standardDescription(base::err::kPathFileAccess) + ": " +
-                                              std::string(path) + " is " + what + ", not a file");
+  const char* what = "a special file";
+  if (S_ISDIR(mode)) what = "a folder";
+  else if (S_ISCHR(mode) || S_ISBLK(mode)) what = "a device";
+  else if (S_ISFIFO(mode)) what = "a pipe";
+  else if (S_ISSOCK(mode)) what = "a socket";
+  const int number = base::err::kPathFileAccess;
+  base::raise(number, base::standardDescription(number) + ": " + std::string(path) + " is " + what + ", not a file");
 }
 
 [[noreturn]] void failWrite(int e, std::string_view path) {
