@@ -1,5 +1,6 @@
 // The DXF reader on arbitrary bytes: it either loads the drawing or raises the
-// malformed-drawing error; a drawing it loads saves, reloads to the same text, and
+// malformed-drawing error; a drawing it loads saves (as it was read, unless the load
+// warned of a mended fault), reloads to the same text, and
 // answers a selection and the members of what it selects.
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (e.number() != cad::kErrBadFile) __builtin_trap();
     return 0;
   }
-  if (d->text() != bytes) __builtin_trap();  // nothing changed: every byte kept
+  // Nothing changed: every byte kept, unless the load mended something (and said so).
+  if (d->warnings().empty() && d->text() != bytes) __builtin_trap();
   base::attempt([&] {
     auto set = d->SelectionSets().Add("all");
     set->Select(5, {});

@@ -103,6 +103,7 @@ int run(const Options& o) {
   } catch (const base::Error& e) {
     throw RunFailure{"cannot read the drawing: " + describe(e, o.drawing)};
   }
+  for (const std::string& w : drawing->warnings()) std::cerr << kProgram << ": warning: " << w << "\n";
   if (o.aperture) drawing->setAperture(*o.aperture);
   drawing->setInterfaceProvider([lisp](std::string_view id) -> base::ObjectPtr {
     base::ObjectPtr found;

@@ -1,6 +1,10 @@
 // Reading and writing DXF files: round trips, malformed input, encodings, saving.
 #include "cad_test_support.h"
 
+#include <sys/stat.h>
+
+#include <functional>
+
 #include "base/value.h"
 #include "platform/cad/object_model.h"
 
@@ -41,6 +45,7 @@ TEST_F(DxfFile, ChangedRecordsKeepTheFileLineEnds) {
 
 TEST_F(DxfFile, MalformedInputNamesFileAndLine) {
   const std::string head = "0\nSECTION\n2\nENTITIES\n";
+  const std::string r2000 = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n";
   struct Case {
     std::string text;
     std::string message;
@@ -51,9 +56,18 @@ TEST_F(DxfFile, MalformedInputNamesFileAndLine) {
       {head + "0\nLINE\n70\n1.5\n", "bad.dxf:8: integer expected for group 70, found '1.5'"},
       {head + "0\nLINE\n0\nEOF\n", "bad.dxf:7: section ENTITIES (line 1) has no ENDSEC"},
       {head + "0\nLINE\n", "bad.dxf:5: section ENTITIES (line 1) has no ENDSEC"},
+      // Cut just after the last ENDSEC (with a comment or a blank line after it).
+      {head + "0\nENDSEC\n", "bad.dxf:7: EOF expected after the ENDSEC at line 5, found end of file"},
+      {head + "0\nENDSEC\n999\ncut here\n", "bad.dxf:9: EOF expected after the ENDSEC at line 5, found end of file"},
+      {head + "0\nENDSEC\n\n", "bad.dxf:7: EOF expected after the ENDSEC at line 5, found end of file"},
+      {head + "0\nENDSEC\n0\nEO", "bad.dxf:7: SECTION expected, found 'EO'"},
       {head + "0\nSECTION\n2\nBLOCKS\n", "bad.dxf:5: ENDSEC expected before the next SECTION"},
       {"0\nENDSEC\n0\nEOF\n", "bad.dxf:1: SECTION expected, found 'ENDSEC'"},
-      {head + "0\nLINE\n5\n1A\n0\nLINE\n5\n1a\n0\nENDSEC\n",
+      // From R13 on records refer to each other by handle: a repeated one is refused,
+      // also when the header that says so comes last.
+      {r2000 + head + "0\nLINE\n5\n1A\n0\nLINE\n5\n1a\n0\nENDSEC\n",
+       "bad.dxf:22: handle 1A is used twice (first at line 18)"},
+      {head + "0\nLINE\n5\n1A\n0\nLINE\n5\n1a\n0\nENDSEC\n" + r2000 + "0\nEOF\n",
        "bad.dxf:12: handle 1A is used twice (first at line 8)"},
       {head + "0\nLINE\n5\nXYZ\n", "bad.dxf:8: handle expected for group 5, found 'XYZ'"},
       {head + "0\nATTRIB\n0\nENDSEC\n", "bad.dxf:5: ATTRIB without the INSERT or POLYLINE it belongs to"},
@@ -75,8 +89,64 @@ TEST_F(DxfFile, MalformedInputNamesFileAndLine) {
   }
 }
 
-TEST_F(DxfFile, ToleratesCommentsBlankCodesAndMissingEof) {
-  const std::string text = "999\nmade by hand\n  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1\n 20\n2\n 11\n4\n 21\n6\n  0\nENDSEC\n";
+// A minimal R12 file as CAM programs write it: the POLYLINE's first VERTEX takes the
+// POLYLINE's handle.
+std::string camPolyline(const std::string& header, const std::string& secondVertexHandle) {
+  return header +
+         "0\nSECTION\n2\nENTITIES\n"
+         "0\nPOLYLINE\n5\n90\n8\n0\n66\n1\n10\n0\n20\n0\n30\n0\n"
+         "0\nVERTEX\n5\n90\n8\n0\n10\n1\n20\n2\n"
+         "0\nVERTEX\n5\n" + secondVertexHandle + "\n8\n0\n10\n3\n20\n4\n"
+         "0\nSEQEND\n5\n92\n8\n0\n"
+         "0\nENDSEC\n0\nEOF\n";
+}
+
+TEST_F(DxfFile, RepeatedHandlesOfR12GetFreshOnesWithOneWarning) {
+  const std::string seeded = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n9\n$HANDSEED\n5\n100\n0\nENDSEC\n";
+  struct Case {
+    std::string text;
+    std::string warning;
+    std::vector<std::string> fresh;  // the handles the repeated uses get
+    std::string seedAfter;           // in the saved header; empty: no header
+  } cases[] = {
+      {camPolyline("", "91"), "cam.dxf:22: handle 90 is used twice (first at line 8); in this R12 drawing it gets the fresh handle 93",
+       {"93"}, ""},
+      {camPolyline("", "90"),
+       "cam.dxf:22: handle 90 is used twice (first at line 8); in this R12 drawing it gets the fresh handle 93, and 1 "
+       "more repeated handle gets a fresh one",
+       {"93", "94"}, ""},
+      {camPolyline(seeded, "91"),
+       "cam.dxf:36: handle 90 is used twice (first at line 22); in this R12 drawing it gets the fresh handle 100",
+       {"100"}, "101"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.warning);
+    auto d = cad::Drawing::fromText(c.text, "cam.dxf");
+    EXPECT_EQ(d->warnings(), std::vector<std::string>{c.warning});
+    ASSERT_TRUE(d->entityByHandle("90"));
+    for (const auto& h : c.fresh) EXPECT_TRUE(d->entityByHandle(h)) << h;
+    // Saved with unique handles, the new seed past them; read again without a word.
+    const std::string saved = d->text();
+    auto again = cad::Drawing::fromText(saved, "saved.dxf");
+    EXPECT_TRUE(again->warnings().empty());
+    for (const auto& h : c.fresh) EXPECT_TRUE(again->entityByHandle(h)) << h;
+    if (!c.seedAfter.empty()) {
+      EXPECT_NE(saved.find("$HANDSEED\n  5\n" + c.seedAfter + "\n"), std::string::npos) << saved;
+    }
+    EXPECT_EQ(again->text(), saved);
+  }
+  // A drawing without repeated handles has no warning and keeps every byte.
+  std::string unique = camPolyline(seeded, "91");
+  const std::string first = "VERTEX\n5\n90\n";
+  unique.replace(unique.find(first), first.size(), "VERTEX\n5\n9A\n");
+  auto d = cad::Drawing::fromText(unique, "cam.dxf");
+  EXPECT_TRUE(d->warnings().empty());
+  EXPECT_EQ(d->text(), unique);
+}
+
+TEST_F(DxfFile, ToleratesCommentsAndBlankCodes) {
+  const std::string text =
+      "999\nmade by hand\n  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1\n 20\n2\n 11\n4\n 21\n6\n  0\nENDSEC\n  0\nEOF\n";
   auto d = cad::Drawing::fromText(text, "hand.dxf");
   EXPECT_EQ(d->text(), text);
   auto set = d->SelectionSets().Add("all");
@@ -86,11 +156,13 @@ TEST_F(DxfFile, ToleratesCommentsBlankCodesAndMissingEof) {
 }
 
 TEST_F(DxfFile, AddedRecordsStartOnALineOfTheirOwn) {
-  // A file whose last line has no line end, and one that ends in a blank line.
+  // A file whose last line has no line end, and one that ends in a blank line;
+  // the section made for the line comes with the EOF record a drawing ends with.
   for (const std::string& text : {std::string("999\nno end"), std::string("999\nblank after\n\n")}) {
     auto d = cad::Drawing::fromText(text, "odd.dxf");
     d->ModelSpace().AddLine({0, 0, 0}, {1, 0, 0});
     const std::string saved = d->text();
+    EXPECT_NE(saved.find("ENDSEC\n  0\nEOF\n"), std::string::npos) << saved;
     auto again = cad::Drawing::fromText(saved, "again.dxf");
     auto set = again->SelectionSets().Add("all");
     set->Select(5, {});
@@ -193,6 +265,30 @@ TEST_F(DxfFile, MissingFileRaisesFileNotFound) {
   auto e = errorOf([&] { cad::Drawing::load((scratch() / "absent.dxf").string()); });
   ASSERT_TRUE(e);
   EXPECT_EQ(e->number(), base::err::kFileNotFound);
+}
+
+TEST_F(DxfFile, OnlyRegularFilesAreReadAsDrawingsOrBlockFiles) {
+  const fs::path folder = scratch() / "folder.dxf";
+  const fs::path pipe = scratch() / "pipe.dxf";
+  fs::create_directories(folder);
+  fs::remove(pipe);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {folder.string(), "is a folder, not a file"},
+      {"/dev/zero", "is a device, not a file"},
+      {pipe.string(), "is a pipe, not a file"},
+  };
+  auto host = open("plan_r2000.dxf");
+  for (const auto& [path, what] : cases) {
+    for (auto read : {std::function<void()>([&] { cad::Drawing::load(path); }),
+                      std::function<void()>([&] { host->ModelSpace().InsertBlock({0, 0, 0}, path, 1, 1, 1, 0); })}) {
+      auto e = errorOf(read);
+      ASSERT_TRUE(e) << path;
+      EXPECT_EQ(e->number(), base::err::kPathFileAccess) << path;
+      EXPECT_NE(e->description().find(path + " " + what), std::string::npos) << e->description();
+    }
+  }
+  EXPECT_EQ(host->text(), readFile(fixture("plan_r2000.dxf")));
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 #include "platform/os/filesystem.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -104,6 +109,40 @@ TEST_F(FileSystemTest, ReadErrorsHaveTheClassicNumbers) {
   EXPECT_EQ(errorOf([] { readFileBytes("\\Tarnwickstole.ini"); }), base::err::kFileNotFound);
 }
 
+TEST_F(FileSystemTest, OnlyRegularFilesAreReadAndOthersAreNamed) {
+  // Refused before they are opened: a pipe without a writer would hold the open,
+  // a device like /dev/zero would read without end.
+  const fs::path pipe = dir_ / "pipe.dxf";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_directory(dir_ / "folder.dxf");
+  const fs::path socketPath = dir_ / "socket.dxf";
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socketPath.string().copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {(dir_ / "folder.dxf").string(), "is a folder, not a file"},
+      {"/dev/zero", "is a device, not a file"},
+      {pipe.string(), "is a pipe, not a file"},
+      {socketPath.string(), "is a socket, not a file"},
+  };
+  for (const auto& [path, what] : cases) {
+    const auto e = base::attempt([&] { readFileBytes(path); });
+    ASSERT_TRUE(e) << path;
+    EXPECT_EQ(e->number(), base::err::kPathFileAccess) << path;
+    EXPECT_EQ(e->description(), "Path/File access error: " + path + " " + what);
+  }
+  ::close(sock);
+  // A link is followed to the file it names.
+  const std::string file = make("real.ini", "x");
+  fs::create_symlink(file, dir_ / "link.ini");
+  EXPECT_EQ(readFileBytes((dir_ / "link.ini").string()), "x");
+  fs::create_symlink(dir_ / "folder.dxf", dir_ / "link.dxf");
+  EXPECT_EQ(errorOf([&] { readFileBytes((dir_ / "link.dxf").string()); }), base::err::kPathFileAccess);
+}
+
 TEST_F(FileSystemTest, WritesNeverCreateFiles) {
   const std::string missing = (dir_ / "none.ini").string();
   EXPECT_EQ(errorOf([&] { writeFileBytes(missing, "x"); }), base::err::kFileNotFound);
@@ -128,6 +167,54 @@ TEST_F(FileSystemTest, ReadOnlyFileRefusesWritesAndStaysUnchanged) {
   EXPECT_EQ(errorOf([&] { writeFileBytes(file, "x"); }), base::err::kPathFileAccess);
   EXPECT_EQ(errorOf([&] { appendFileBytes(file, "x"); }), base::err::kPathFileAccess);
   EXPECT_EQ(readFileBytes(file), "Lng=fr\r\n");
+}
+
+// A pid that names no running process: a child that has ended and been reaped.
+pid_t endedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+TEST_F(FileSystemTest, ReplacingRemovesOnlyTheStaleTemporariesOfKilledSaves) {
+  const std::string dead = std::to_string(endedProcess());
+  const std::string self = std::to_string(::getpid());
+  const auto now = fs::file_time_type::clock::now();
+  const auto old = now - std::chrono::minutes(2);
+  struct Case {
+    std::string name;
+    fs::file_time_type written;
+    bool removed;
+  } cases[] = {
+      {".t.dxf.tmp" + dead + "-0", old, true},
+      {".t.dxf.tmp" + dead + "-12", old, true},
+      {".t.dxf.tmp" + dead + "-1", now, false},                           // fresh: a save may still write it
+      {".t.dxf.tmp" + dead + "-2", now - std::chrono::seconds(50), false},  // under a minute
+      {".t.dxf.tmp" + self + "-3", old, false},                           // its process runs
+      {".t.dxf.tmp1-0", old, false},                                      // so does pid 1
+      {".u.dxf.tmp" + dead + "-0", old, false},                           // another target's
+      {".t.dxf.tmp" + dead + "-0.bak", old, false},
+      {".t.dxf.tmp" + dead, old, false},
+      {".t.dxf.tmp-0", old, false},
+      {".t.dxf.tmp" + dead + "-", old, false},
+      {"t.dxf.tmp" + dead + "-0", old, false},
+  };
+  for (const auto& c : cases) {
+    make(c.name, "partial");
+    fs::last_write_time(dir_ / c.name, c.written);
+  }
+  fs::create_directory(dir_ / (".t.dxf.tmp" + dead + "-4"));  // no regular file
+  fs::last_write_time(dir_ / (".t.dxf.tmp" + dead + "-4"), old);
+  const std::string target = make("t.dxf", "old");
+
+  replaceFileBytes(target, "new");
+  EXPECT_EQ(readFileBytes(target), "new");
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(dir_ / c.name), !c.removed) << c.name;
+  EXPECT_TRUE(fs::is_directory(dir_ / (".t.dxf.tmp" + dead + "-4")));
+  // Besides those kept, only the target and the folder: the save's own temporary went.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 12);
 }
 
 TEST_F(FileSystemTest, FullDiskIsReported) {

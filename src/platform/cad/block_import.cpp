@@ -417,12 +417,8 @@ BlockDef& DrawingData::blockFromFile(std::string_view path) {
   if (stem.empty()) base::raise(base::err::kBadFileName, "No block name in the path " + std::string(path));
   if (BlockDef* existing = findBlock(stem)) return *existing;
 
-  std::ifstream in(file, std::ios::binary);
-  if (!in) base::raise(base::err::kFileNotFound, "File not found: " + std::string(path));
-  std::ostringstream s;
-  s << in.rdbuf();
   DrawingData other;
-  other.load(std::move(s).str(), file);
+  other.loadFile(file);
 
   std::vector<const EntityNode*> entities;
   for (const EntityNode* e : other.topLevel)

@@ -5,10 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <numbers>
-#include <sstream>
 
 #include "base/compare.h"
 #include "base/error.h"
@@ -147,7 +144,11 @@ dxf::Record* newRecord(DrawingData& d, std::initializer_list<std::pair<int, std:
 std::size_t ensureSection(DrawingData& d, std::string_view name) {
   std::optional<std::size_t>& end = name == "ENTITIES" ? d.entitiesEnd : d.blocksEnd;
   if (end) return *end;
-  std::size_t pos = d.eofIndex.value_or(d.seq.size());
+  if (!d.eofIndex) {  // a file of comments only: once it has a section, it needs the EOF record
+    d.eofIndex = d.seq.size();
+    d.seq.push_back(DrawingData::Piece{newRecord(d, {{0, "EOF"}}), nullptr});
+  }
+  std::size_t pos = *d.eofIndex;
   if (name == "BLOCKS" && d.entitiesEnd) {
     // Before the ENTITIES section's head.
     std::size_t i = *d.entitiesEnd;
@@ -372,15 +373,11 @@ std::shared_ptr<Drawing> Drawing::fromText(std::string bytes, std::string fileNa
 }
 
 std::shared_ptr<Drawing> Drawing::load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) base::raise(base::err::kFileNotFound, "File not found: " + path);
-    base::raise(base::err::kPathFileAccess, "Cannot read " + path);
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  return fromText(std::move(s).str(), path);
+  std::shared_ptr<Drawing> d(new Drawing());
+  d->d_ = std::make_unique<detail::DrawingData>();
+  d->d_->loadFile(path);
+  d->parts_ = std::make_unique<Parts>(d->d_.get());
+  return d;
 }
 
 std::string Drawing::text() { return d_->serialize(); }
@@ -408,6 +405,7 @@ void Drawing::setCurrentLayer(std::string_view layer) {
 const std::string& Drawing::currentLayer() const { return d_->currentLayer; }
 void Drawing::setCurrentColor(int aci) { d_->currentColor = aci; }
 std::string Drawing::version() const { return d_->version; }
+const std::vector<std::string>& Drawing::warnings() const { return d_->warnings; }
 
 EntityPtr Drawing::entityByHandle(std::string_view handle) const { return d_->byHandle(handle); }
 

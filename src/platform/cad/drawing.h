@@ -5,7 +5,10 @@
 // file's own encoding. Everything the file holds is kept: a record that was not
 // changed is written back byte for byte; a changed or new one is written from its
 // groups, with the file's line ends. Malformed input raises base::Error with
-// kErrBadFile and a message "FILE:LINE: what was expected".
+// kErrBadFile and a message "FILE:LINE: what was expected"; a file cut after a
+// section, without its EOF record, is malformed. A handle used twice is malformed
+// from R13 on; in R12, whose records never refer to each other by handle, the
+// later use gets a fresh handle and the load a warning (see warnings()).
 //
 // InsertBlock with a drawing file path: the block takes the file's base name. When
 // the drawing already holds a block of that name (letter case ignored), that
@@ -33,6 +36,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/cad/object_model.h"
 
@@ -44,7 +48,9 @@ class DrawingData;
 
 class Drawing final : public Document {
  public:
-  // Raises 53 for a missing file and kErrBadFile for one that is not ASCII DXF.
+  // Raises as os::readFileBytes does (53 for a missing file, 75 for a folder, a
+  // device or a pipe, refused before it is opened) and kErrBadFile for a file that
+  // is not ASCII DXF.
   static std::shared_ptr<Drawing> load(const std::string& path);
   // From the file's bytes; `fileName` names it in error messages.
   static std::shared_ptr<Drawing> fromText(std::string bytes, std::string fileName = "drawing.dxf");
@@ -74,6 +80,9 @@ class Drawing final : public Document {
   const std::string& currentLayer() const;
   void setCurrentColor(int aci);
   std::string version() const;  // $ACADVER
+  // What the load mended, for the caller to tell the user: one text each,
+  // "FILE:LINE: what" (repeated handles of an R12 drawing given fresh ones).
+  const std::vector<std::string>& warnings() const;
   // The entity with that handle (model space, layouts, blocks, attributes), or null.
   EntityPtr entityByHandle(std::string_view handle) const;
   // What GetInterfaceObject answers with.

@@ -145,6 +145,10 @@ class DrawingData {
 
   // ---- loading and saving (drawing_load.cpp, drawing_save.cpp)
   void load(std::string source, std::string fileName);
+  // The drawing file at `path`: the one way drawings and block files are read.
+  // Raises as os::readFileBytes does (a folder, a device or a pipe is refused
+  // before it is opened), then as load.
+  void loadFile(const std::string& path);
   std::string serialize();
 
   // ---- entities (drawing.cpp)
@@ -175,6 +179,7 @@ class DrawingData {
 
   std::string fileName;
   std::string source;
+  std::vector<std::string> warnings;  // what the load mended, "FILE:LINE: what"
   dxf::Layout layout;
   std::size_t prefix = 0;  // bytes before the first tag (a byte-order mark)
   dxf::TextArena arena;

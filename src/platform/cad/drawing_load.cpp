@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "platform/cad/drawing_data.h"
+#include "platform/os/filesystem.h"
 
 namespace cad::detail {
 
@@ -47,6 +48,8 @@ void DrawingData::setHeaderValue(std::string_view name, int code, std::string_vi
   header->dirty = true;
 }
 
+void DrawingData::loadFile(const std::string& path) { load(os::readFileBytes(path), path); }
+
 void DrawingData::load(std::string text, std::string name) {
   source = std::move(text);
   fileName = std::move(name);
@@ -61,6 +64,7 @@ void DrawingData::load(std::string text, std::string name) {
   std::vector<dxf::Record> recs = dxf::readRecords(src, fileName, layout);
   if (recs.empty()) dxf::fail(fileName, 0, "no DXF data (the file is empty)");
   prefix = recs.front().begin;
+  const std::size_t endLine = recs.back().lineOf(recs.back().tags.size());  // just past the last line
 
   std::unordered_map<std::uint64_t, std::uint32_t> seen;  // handle -> line
   seen.reserve(recs.size());
@@ -68,7 +72,22 @@ void DrawingData::load(std::string text, std::string name) {
   seq.reserve(recs.size() + 16);
   nodes.reserve(recs.size());
   std::uint64_t maxHandle = 0;
-  auto registerHandle = [&](const dxf::Record& r, int code) {
+  // A handle used again. R12 records never point at each other by handle, so there
+  // the later use gets a fresh one (CAM programs give a POLYLINE's first VERTEX the
+  // POLYLINE's handle); from R13 on, records do, and the file is refused.
+  struct Repeat {
+    dxf::Record* rec;
+    int tag;
+    std::uint32_t line, firstLine;
+    std::uint64_t handle;
+    EntityNode* node = nullptr;
+  };
+  std::vector<Repeat> repeats;
+  auto repeatMessage = [&](const Repeat& r) {
+    return "handle " + dxf::formatHandle(r.handle) + " is used twice (first at line " + std::to_string(r.firstLine) +
+           ")";
+  };
+  auto registerHandle = [&](dxf::Record& r, int code) {
     const int i = r.find(code);
     if (i < 0) return std::uint64_t(0);
     const auto line = static_cast<std::uint32_t>(r.lineOf(i) + 1);
@@ -79,9 +98,14 @@ void DrawingData::load(std::string text, std::string name) {
     const std::uint64_t h = *parsed;
     if (h == 0) return h;
     auto [it, fresh] = seen.emplace(h, line);
-    if (!fresh)
-      dxf::fail(fileName, line,
-                "handle " + dxf::formatHandle(h) + " is used twice (first at line " + std::to_string(it->second) + ")");
+    if (!fresh) {
+      Repeat repeat{&r, i, line, it->second, h};
+      // The version is known once the header is read; a file without one is R12.
+      if (header && headerValue("$ACADVER").value_or("AC1009") >= "AC1012")
+        dxf::fail(fileName, line, repeatMessage(repeat));
+      repeats.push_back(repeat);
+      return std::uint64_t(0);
+    }
     maxHandle = std::max(maxHandle, h);
     return h;
   };
@@ -105,6 +129,7 @@ void DrawingData::load(std::string text, std::string name) {
     n->kind = kindOfType(n->rec.type());
     n->doc = this;
     const std::uint64_t h = registerHandle(n->rec, 5);
+    if (!repeats.empty() && repeats.back().rec == &n->rec) repeats.back().node = n.get();
     if (h) {
       n->handleText = dxf::formatHandle(h);
       handles[h] = n.get();
@@ -149,6 +174,7 @@ void DrawingData::load(std::string text, std::string name) {
   };
 
   std::unordered_set<std::string> sectionsSeen;
+  std::uint32_t lastEndsec = 0;
   while (i < count) {
     const std::string_view type = recs[i].type();
     const std::uint32_t line = recs[i].line;
@@ -192,6 +218,7 @@ void DrawingData::load(std::string text, std::string name) {
         if (section == "ENTITIES") entitiesEnd = seq.size();
         if (section == "BLOCKS") blocksEnd = seq.size();
         if (section == "TABLES") tablesEnd = seq.size();
+        lastEndsec = at;
         pushRecord(std::move(recs[i++]));
         break;
       }
@@ -260,10 +287,17 @@ void DrawingData::load(std::string text, std::string name) {
     }
   }
 
+  // A file cut after a section's end: its sections look whole, but the EOF record
+  // that other readers demand is gone, and saving it would keep it so.
+  if (lastEndsec && !eofIndex)
+    dxf::fail(fileName, endLine,
+              "EOF expected after the ENDSEC at line " + std::to_string(lastEndsec) + ", found end of file");
+
   // Version, encoding, handles.
   version = std::string(headerValue("$ACADVER").value_or("AC1009"));
   r12 = version < "AC1012";
   codec = dxf::TextCodec::forDrawing(version, headerValue("$DWGCODEPAGE").value_or("ANSI_1252"));
+  if (!r12 && !repeats.empty()) dxf::fail(fileName, repeats.front().line, repeatMessage(repeats.front()));
   if (r12) {
     const bool handling = dxf::parseInteger(headerValue("$HANDLING").value_or("0")).value_or(0) != 0;
     writesHandles = handling || maxHandle != 0;
@@ -275,13 +309,35 @@ void DrawingData::load(std::string text, std::string name) {
     const long long v = dxf::parseInteger(*c).value_or(256);
     currentColor = v >= 0 && v <= 256 ? static_cast<int>(v) : 256;
   }
+  // Repeated handles of R12 first, as their records are written with the fresh ones.
+  const std::uint64_t firstFree = nextHandle;
+  for (Repeat& r : repeats) {
+    const std::string h = allocateHandle();
+    dxf::Tag& t = r.rec->tags[static_cast<std::size_t>(r.tag)];
+    t = tag(t.code, h);
+    r.rec->dirty = true;
+    if (r.node) {
+      r.node->handleText = h;
+      handles[dxf::parseHandle(h).value_or(0)] = r.node;
+    }
+  }
+  if (!repeats.empty()) {
+    const Repeat& r = repeats.front();
+    std::string what = repeatMessage(r) + "; in this R12 drawing it gets the fresh handle " +
+                       std::string(r.rec->tags[static_cast<std::size_t>(r.tag)].value());
+    if (repeats.size() > 1)
+      what += ", and " + std::to_string(repeats.size() - 1) + " more repeated handle" +
+              (repeats.size() > 2 ? "s get fresh ones" : " gets a fresh one");
+    warnings.push_back(fileName + ":" + std::to_string(r.line) + ": " + what);
+  }
   for (auto& n : nodes)
     if (n->handleText.empty()) {
       n->handleText = allocateHandle();
       handles[dxf::parseHandle(n->handleText).value_or(0)] = n.get();
     }
 
-  handlesAtLoad = nextHandle;
+  // Saving moves $HANDSEED past the handles taken since; the fresh ones count.
+  handlesAtLoad = repeats.empty() ? nextHandle : firstFree;
 
   // Block records of R13 on, for owners.
   if (!r12) {

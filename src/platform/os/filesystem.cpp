@@ -1,12 +1,16 @@
 #include "platform/os/filesystem.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <ctime>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "base/compare.h"
@@ -41,6 +45,18 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
     case ENAMETOOLONG: fail(base::err::kBadFileName, path);
     default: fail(base::err::kPathFileAccess, path);
   }
+}
+
+// A folder, a device, a pipe or a socket has no content to read whole: /dev/zero
+// never ends, a pipe's open waits for a writer.
+[[noreturn]] void failNotRegular(mode_t mode, std::string_view path) {
+  const char* what = "a special file";
+  if (S_ISDIR(mode)) what = "a folder";
+  else if (S_ISCHR(mode) || S_ISBLK(mode)) what = "a device";
+  else if (S_ISFIFO(mode)) what = "a pipe";
+  else if (S_ISSOCK(mode)) what = "a socket";
+  const int number = base::err::kPathFileAccess;
+  base::raise(number, base::standardDescription(number) + ": " + std::string(path) + " is " + what + ", not a file");
 }
 
 [[noreturn]] void failWrite(int e, std::string_view path) {
@@ -99,6 +115,32 @@ void writeFrom(int fd, off_t offset, std::string_view bytes, std::string_view pa
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
     offset += n;
+  }
+}
+
+// The temporary files of saves of `name` that were killed: ".NAME.tmpPID-N" whose
+// process no longer runs here and that nobody wrote to for a minute. A running pid
+// keeps its files, even when the number was given to another program since.
+void removeStaleTemporaries(const fs::path& folder, const std::string& name) {
+  const std::string prefix = "." + name + ".tmp";
+  const std::time_t now = std::time(nullptr);
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string file = it->path().filename().string();
+    if (file.compare(0, prefix.size(), prefix) != 0) continue;
+    const char* p = file.data() + prefix.size();
+    const char* end = file.data() + file.size();
+    long long pid = 0, attempt = 0;
+    auto [afterPid, pidError] = std::from_chars(p, end, pid);
+    if (pidError != std::errc() || afterPid == p || afterPid == end || *afterPid != '-') continue;
+    auto [afterN, nError] = std::from_chars(afterPid + 1, end, attempt);
+    if (nError != std::errc() || afterN == afterPid + 1 || afterN != end) continue;
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max() || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // runs, maybe as another user
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || now - st.st_mtime <= 60) continue;
+    ::unlink(it->path().c_str());
   }
 }
 
@@ -171,7 +213,13 @@ bool folderExists(std::string_view path) {
 }
 
 std::string readFileBytes(std::string_view path) {
-  Descriptor file(openExisting(path, O_RDONLY));
+  const std::string native = checkedNative(path);
+  struct stat st {};
+  if (::stat(native.c_str(), &st) != 0) failOpen(errno, native, path);
+  if (!S_ISREG(st.st_mode)) failNotRegular(st.st_mode, path);
+  // Should a pipe take the file's place after the check, the open does not wait.
+  Descriptor file(openExisting(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+  if (::fstat(file.get(), &st) == 0 && !S_ISREG(st.st_mode)) failNotRegular(st.st_mode, path);
   std::string out;
   char buf[1 << 16];
   for (;;) {
@@ -218,6 +266,8 @@ void replaceFileBytes(std::string_view path, std::string_view bytes) {
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
   if (!fs::is_directory(folder, ec)) fail(base::err::kPathNotFound, path);
+  // Before writing: what a killed save left may be what fills the disk.
+  removeStaleTemporaries(folder, target.filename().string());
 
   // A name of our own beside the target; O_EXCL never takes over another file.
   fs::path temp;

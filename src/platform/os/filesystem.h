@@ -31,9 +31,11 @@ void setModuleFolder(std::string folder);
 bool fileExists(std::string_view path);
 bool folderExists(std::string_view path);
 
-// The whole content of an existing file. Raises 52 for an empty name, 53 when the
-// file does not exist, 76 when its folder does not exist, 75 when it cannot be
-// read (access refused, a folder).
+// The whole content of an existing regular file. Raises 52 for an empty name, 53
+// when the file does not exist, 76 when its folder does not exist, 75 when it
+// cannot be read (access refused) or, before it is opened, when it is no regular
+// file, the message saying what it is ("... is a folder, not a file"; a device, a
+// pipe, a socket).
 std::string readFileBytes(std::string_view path);
 // Replaces the content of an existing file; appends to an existing file. Neither
 // ever creates a file: a missing one raises as readFileBytes does. Raises 75 when
@@ -43,10 +45,13 @@ std::string readFileBytes(std::string_view path);
 void writeFileBytes(std::string_view path, std::string_view bytes);
 void appendFileBytes(std::string_view path, std::string_view bytes);
 // Creates the file, or replaces an existing one whole. The bytes go to a new
-// file beside it that takes its name only once complete, so a failure leaves
-// the old content (or no file) as it was. Raises 76 when the folder does not
-// exist, 75 when the file or the folder cannot be written (a file without any
-// write permission bit is read-only) and as writeFileBytes for write errors.
+// file beside it, ".NAME.tmpPID-N", that takes its name only once complete, so a
+// failure leaves the old content (or no file) as it was. Such files of the same
+// target that killed saves left (their PID names no running process on this
+// machine, and they are over a minute old) are removed first. Raises 76 when the
+// folder does not exist, 75 when the file or the folder cannot be written (a
+// file without any write permission bit is read-only) and as writeFileBytes for
+// write errors.
 void replaceFileBytes(std::string_view path, std::string_view bytes);
 
 }  // namespace os
