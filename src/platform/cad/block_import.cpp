@@ -7,9 +7,7 @@
 // holding a kind without one is refused before anything is defined.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <unordered_set>
 
 #include "base/error.h"
