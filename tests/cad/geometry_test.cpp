@@ -162,6 +162,38 @@ TEST(Geometry, InverseUndoesAPlacementUnlessItFlattens) {
   EXPECT_FALSE(Transform::blockReference({0, 0, 0}, 1, 1, 0, 0).inverse());
 }
 
+TEST(Geometry, AxesPlaceAnOcsInSpaceAndNestWithBlockReferences) {
+  // The OCS of extrusion (1,1,1): its axes in world terms (ezdxf's OCS.ux, uy, uz).
+  const double r2 = std::sqrt(2.0), r3 = std::sqrt(3.0), r6 = std::sqrt(6.0);
+  const Transform ocs = Transform::axes({-1 / r2, 1 / r2, 0}, {-1 / r6, -1 / r6, 2 / r6}, {1 / r3, 1 / r3, 1 / r3});
+  const Point p = ocs.apply({5, 5, 0});  // ezdxf: OCS((1,1,1)).to_wcs((5,5,0))
+  EXPECT_NEAR(p.x, -5.576775358252053, kEps);
+  EXPECT_NEAR(p.y, 1.4942924536134226, kEps);
+  EXPECT_NEAR(p.z, 4.08248290463863, kEps);
+
+  const Transform place = ocs * Transform::blockReference({5, 5, 2}, 2, -1, 3, 0.7, {1, 0, 1});
+  const Point local{0.5, -2, 4};
+  const Point nested = place.apply(local), stepwise = ocs.apply(Transform::blockReference({5, 5, 2}, 2, -1, 3, 0.7, {1, 0, 1}).apply(local));
+  EXPECT_NEAR(nested.x, stepwise.x, kEps);
+  EXPECT_NEAR(nested.y, stepwise.y, kEps);
+  EXPECT_NEAR(nested.z, stepwise.z, kEps);
+  const auto back = place.inverse();
+  ASSERT_TRUE(back);
+  const Point again = back->apply(nested);
+  EXPECT_NEAR(again.x, local.x, kEps);
+  EXPECT_NEAR(again.y, local.y, kEps);
+  EXPECT_NEAR(again.z, local.z, kEps);
+  EXPECT_FALSE(Transform::axes({1, 0, 0}, {0, 1, 0}, {1, 1, 0}).inverse()) << "a flattened space";
+
+  // A flipped OCS mirrors X: a quarter arc from 0 to 90 degrees lies left of its centre.
+  const Transform flip = Transform::axes({-1, 0, 0}, {0, 1, 0}, {0, 0, -1});
+  expectBox(boundingBox(Arc{{5, 5, 0}, 1, 0, kPi / 2}, flip), -6, 5, -5, 6, "flipped quarter");
+  EXPECT_NEAR(distance({-6, 5, 0}, Arc{{5, 5, 0}, 1, 0, kPi / 2}, flip), 0, kEps);
+  // Seen edge on, a circle is a segment.
+  const Transform edgeOn = Transform::axes({0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+  expectBox(boundingBox(Circle{{0, 0, 3}, 2}, edgeOn), 3, -2, 3, 2, "edge-on circle");
+}
+
 TEST(Geometry, TransformedBlockBoxAndWindow) {
   // A block of a unit circle and a segment, inserted at (10, 10) scaled (2, 1), turned a quarter.
   const Transform t = Transform::blockReference({10, 10, 0}, 2, 1, 1, kPi / 2);
