@@ -173,8 +173,9 @@ TEST_F(OcsEntities, SettingAReferencesPlacementMovesItAndItsAttributesInTheWorld
     Point normal;
   };
   const double s = 1 / std::sqrt(3.0);
+  // INSERT_mixed: a flipped reference whose attribute lies in world XY.
   for (const Case& c : {Case{"INSERT_world", {0, 0, 1}}, Case{"INSERT_flip", {0, 0, -1}},
-                        Case{"INSERT_oblique", {s, s, s}}}) {
+                        Case{"INSERT_oblique", {s, s, s}}, Case{"INSERT_mixed", {0, 0, -1}}}) {
     SCOPED_TRACE(c.layer);
     auto ref = onLayer(c.layer);
     auto att = attributesOf(ref).at(0);
@@ -192,6 +193,23 @@ TEST_F(OcsEntities, SettingAReferencesPlacementMovesItAndItsAttributesInTheWorld
     expectPoint(pointOf(att->get("InsertionPoint")), {to.x + arm.x, to.y + arm.y, to.z + arm.z}, "turned attribute");
     EXPECT_NEAR(ref->get("Rotation").toDouble(), r0 + std::numbers::pi / 2, kEps);
   }
+  // The world attribute of the flipped reference turned with it: clockwise, seen from above.
+  auto mixed = attributesOf(onLayer("INSERT_mixed")).at(0);
+  EXPECT_NEAR(mixed->get("Rotation").toDouble(), 3 * std::numbers::pi / 2, kEps);
+}
+
+TEST_F(OcsEntities, InsertBlockPlacesAFlippedDefinitionInWorldXy) {
+  // FA's NUM at OCS (1,0,0) flipped, turned 30 degrees: world (-1,0,0), turned 150.
+  auto ref = d_->ModelSpace().InsertBlock({100, 100, 0}, "FA", 2, 2, 1, std::numbers::pi / 2);
+  auto att = attributesOf(ref).at(0);
+  expectPoint(pointOf(att->get("InsertionPoint")), {100, 98, 0}, "placed attribute");
+  EXPECT_NEAR(att->get("Rotation").toDouble(), (150.0 + 90) * std::numbers::pi / 180, kEps);
+  const std::string out = ezdxf(saved(*d_, "ocs_fa.dxf"),
+                                "(ref,) = msp.query('INSERT[name==\"FA\"]')\n"
+                                "(a,) = ref.attribs\n"
+                                "print('attrib', a.dxf.extrusion, a.ocs().to_wcs(a.dxf.insert))\n");
+  EXPECT_NE(out.find("errors 0"), std::string::npos) << out;
+  EXPECT_NE(out.find("attrib (0.0, 0.0, 1.0) (100.0, 98.0, 0.0)"), std::string::npos) << out;
 }
 
 TEST_F(OcsEntities, SettingATextsInsertionPointWritesItInItsOcs) {

@@ -76,9 +76,22 @@ AttributePose converted(const AttributePose& pose, const geom::Ocs& from, const 
   AttributePose out = pose;
   out.insertion = point(pose.insertion);
   if (pose.alignment) out.alignment = point(*pose.alignment);
-  const double r = pose.rotation * kDegree;
-  const Point d = to.directionFromWorld(from.directionToWorld({std::cos(r), std::sin(r), 0}));
-  out.rotation = std::atan2(d.y, d.x) / kDegree;
+  // The axes of one system in the other's plane: a turn, or a mirror when the normals
+  // are opposite. Offsets of quarter turns are kept exact (a flipped system's X is -X).
+  const Point x = to.directionFromWorld(from.xAxis()), y = to.directionFromWorld(from.yAxis());
+  double degrees;
+  if (std::abs(x.z) < 1e-12 && std::abs(y.z) < 1e-12) {
+    double offset = std::atan2(x.y, x.x) / kDegree;
+    if (const double quarter = std::round(offset / 90) * 90; std::abs(offset - quarter) < 1e-9) offset = quarter;
+    degrees = x.x * y.y - x.y * y.x > 0 ? offset + pose.rotation : offset - pose.rotation;
+  } else {
+    // Planes at an angle: the direction the rotation gives, as seen in the other plane.
+    const double r = pose.rotation * kDegree;
+    const Point d = to.directionFromWorld(from.directionToWorld({std::cos(r), std::sin(r), 0}));
+    degrees = std::atan2(d.y, d.x) / kDegree;
+  }
+  degrees = std::fmod(degrees, 360);
+  out.rotation = degrees < 0 ? degrees + 360 : degrees;
   return out;
 }
 
