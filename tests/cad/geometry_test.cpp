@@ -173,7 +173,8 @@ TEST(Geometry, AxesPlaceAnOcsInSpaceAndNestWithBlockReferences) {
 
   const Transform place = ocs * Transform::blockReference({5, 5, 2}, 2, -1, 3, 0.7, {1, 0, 1});
   const Point local{0.5, -2, 4};
-  const Point nested = place.apply(local), stepwise = ocs.apply(Transform::blockReference({5, 5, 2}, 2, -1, 3, 0.7, {1, 0, 1}).apply(local));
+  const Point nested = place.apply(local);
+  const Point stepwise = ocs.apply(Transform::blockReference({5, 5, 2}, 2, -1, 3, 0.7, {1, 0, 1}).apply(local));
   EXPECT_NEAR(nested.x, stepwise.x, kEps);
   EXPECT_NEAR(nested.y, stepwise.y, kEps);
   EXPECT_NEAR(nested.z, stepwise.z, kEps);
