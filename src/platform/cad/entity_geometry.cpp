@@ -242,8 +242,10 @@ void visit(const EntityNode& e, const geom::Transform& outer, int depth, bool fu
     case Kind::Attrib: f(e.point(10), t); return;
     case Kind::Insert: {
       if (const BlockDef* def = e.referencedBlock(); def && depth < kMaxNesting) {
-        const geom::Transform inner = t * geom::Transform::blockReference(
-                                                e.point(10), e.real(41, 1), e.real(42, 1), e.real(43, 1),
+        // The block placed in the reference's OCS, which the outer transform (t) then
+        // takes into the world.
+        const geom::Transform inner =
+            t * geom::Transform::blockReference(e.point(10), e.real(41, 1), e.real(42, 1), e.real(43, 1),
                                                 e.real(50, 0) * kDegree, def->base);
         for (const auto& child : def->entities)
           if (!child->gone) visit(*child, inner, depth + 1, fullCircles, f);
