@@ -129,7 +129,7 @@ TEST(Geometry, DistancesFromAPoint) {
 }
 
 TEST(Geometry, BlockReferenceTransformPlacesAndNests) {
-  const Transform2D inner = Transform2D::blockReference({10, 5, 1}, 2, 3, 4, kPi / 2, {1, 1, 0});
+  const Transform inner = Transform::blockReference({10, 5, 1}, 2, 3, 4, kPi / 2, {1, 1, 0});
   const Point base = inner.apply({1, 1, 0});
   EXPECT_NEAR(base.x, 10, kEps);
   EXPECT_NEAR(base.y, 5, kEps);
@@ -139,7 +139,7 @@ TEST(Geometry, BlockReferenceTransformPlacesAndNests) {
   EXPECT_NEAR(p.y, 7, kEps);
   EXPECT_NEAR(p.z, 5, kEps);
 
-  const Transform2D outer = Transform2D::blockReference({100, 0, 0}, 1, 1, 1, kPi);
+  const Transform outer = Transform::blockReference({100, 0, 0}, 1, 1, 1, kPi);
   const Point nested = (outer * inner).apply({2, 2, 1});
   const Point stepwise = outer.apply(inner.apply({2, 2, 1}));
   EXPECT_NEAR(nested.x, 93, kEps);
@@ -147,24 +147,57 @@ TEST(Geometry, BlockReferenceTransformPlacesAndNests) {
   EXPECT_NEAR(nested.x, stepwise.x, kEps);
   EXPECT_NEAR(nested.y, stepwise.y, kEps);
   EXPECT_NEAR(nested.z, stepwise.z, kEps);
-  EXPECT_TRUE(Transform2D{}.isIdentity());
+  EXPECT_TRUE(Transform{}.isIdentity());
 }
 
 TEST(Geometry, InverseUndoesAPlacementUnlessItFlattens) {
-  const Transform2D t = Transform2D::blockReference({10, 5, 1}, -2, 3, 4, 1.2, {1, 1, 2});
+  const Transform t = Transform::blockReference({10, 5, 1}, -2, 3, 4, 1.2, {1, 1, 2});
   const auto back = t.inverse();
   ASSERT_TRUE(back);
   const Point p = back->apply(t.apply({2.5, -1, 3}));
   EXPECT_NEAR(p.x, 2.5, kEps);
   EXPECT_NEAR(p.y, -1, kEps);
   EXPECT_NEAR(p.z, 3, kEps);
-  EXPECT_FALSE(Transform2D::blockReference({0, 0, 0}, 0, 1, 1, 0.3).inverse());
-  EXPECT_FALSE(Transform2D::blockReference({0, 0, 0}, 1, 1, 0, 0).inverse());
+  EXPECT_FALSE(Transform::blockReference({0, 0, 0}, 0, 1, 1, 0.3).inverse());
+  EXPECT_FALSE(Transform::blockReference({0, 0, 0}, 1, 1, 0, 0).inverse());
+}
+
+TEST(Geometry, AxesPlaceAnOcsInSpaceAndNestWithBlockReferences) {
+  // The OCS of extrusion (1,1,1): its axes in world terms (ezdxf's OCS.ux, uy, uz).
+  const double r2 = std::sqrt(2.0), r3 = std::sqrt(3.0), r6 = std::sqrt(6.0);
+  const Transform ocs = Transform::axes({-1 / r2, 1 / r2, 0}, {-1 / r6, -1 / r6, 2 / r6}, {1 / r3, 1 / r3, 1 / r3});
+  const Point p = ocs.apply({5, 5, 0});  // ezdxf: OCS((1,1,1)).to_wcs((5,5,0))
+  EXPECT_NEAR(p.x, -5.576775358252053, kEps);
+  EXPECT_NEAR(p.y, 1.4942924536134226, kEps);
+  EXPECT_NEAR(p.z, 4.08248290463863, kEps);
+
+  const Transform place = ocs * Transform::blockReference({5, 5, 2}, 2, -1, 3, 0.7, {1, 0, 1});
+  const Point local{0.5, -2, 4};
+  const Point nested = place.apply(local);
+  const Point stepwise = ocs.apply(Transform::blockReference({5, 5, 2}, 2, -1, 3, 0.7, {1, 0, 1}).apply(local));
+  EXPECT_NEAR(nested.x, stepwise.x, kEps);
+  EXPECT_NEAR(nested.y, stepwise.y, kEps);
+  EXPECT_NEAR(nested.z, stepwise.z, kEps);
+  const auto back = place.inverse();
+  ASSERT_TRUE(back);
+  const Point again = back->apply(nested);
+  EXPECT_NEAR(again.x, local.x, kEps);
+  EXPECT_NEAR(again.y, local.y, kEps);
+  EXPECT_NEAR(again.z, local.z, kEps);
+  EXPECT_FALSE(Transform::axes({1, 0, 0}, {0, 1, 0}, {1, 1, 0}).inverse()) << "a flattened space";
+
+  // A flipped OCS mirrors X: a quarter arc from 0 to 90 degrees lies left of its centre.
+  const Transform flip = Transform::axes({-1, 0, 0}, {0, 1, 0}, {0, 0, -1});
+  expectBox(boundingBox(Arc{{5, 5, 0}, 1, 0, kPi / 2}, flip), -6, 5, -5, 6, "flipped quarter");
+  EXPECT_NEAR(distance({-6, 5, 0}, Arc{{5, 5, 0}, 1, 0, kPi / 2}, flip), 0, kEps);
+  // Seen edge on, a circle is a segment.
+  const Transform edgeOn = Transform::axes({0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+  expectBox(boundingBox(Circle{{0, 0, 3}, 2}, edgeOn), 3, -2, 3, 2, "edge-on circle");
 }
 
 TEST(Geometry, TransformedBlockBoxAndWindow) {
   // A block of a unit circle and a segment, inserted at (10, 10) scaled (2, 1), turned a quarter.
-  const Transform2D t = Transform2D::blockReference({10, 10, 0}, 2, 1, 1, kPi / 2);
+  const Transform t = Transform::blockReference({10, 10, 0}, 2, 1, 1, kPi / 2);
   BoundingBox box = boundingBox(Circle{{0, 0, 0}, 1}, t);
   box.extend(boundingBox(Segment{{0, 0, 0}, {3, 0, 0}}, t));
   expectBox(box, 9, 8, 11, 16, "block");
@@ -180,7 +213,7 @@ TEST(Geometry, TransformedBlockBoxAndWindow) {
 }
 
 TEST(Geometry, MirroredArcKeepsItsPlace) {
-  const Transform2D mirror = Transform2D::blockReference({0, 0, 0}, -1, 1, 1, 0);
+  const Transform mirror = Transform::blockReference({0, 0, 0}, -1, 1, 1, 0);
   const Arc quarter{{0, 0, 0}, 1, 0, kPi / 2};
   expectBox(boundingBox(quarter, mirror), -1, 0, 0, 1, "mirrored quarter");
   EXPECT_NEAR(distance({-2, 2, 0}, quarter, mirror), 2 * std::sqrt(2.0) - 1, kEps);
@@ -188,7 +221,7 @@ TEST(Geometry, MirroredArcKeepsItsPlace) {
   EXPECT_NEAR(area(transformed(toEllipse(quarter), mirror)), area(quarter), kEps);
 
   // A bulged polyline under a non-uniform scale: its half circle becomes half an ellipse.
-  const Transform2D stretch = Transform2D::blockReference({0, 0, 0}, 1, 2, 1, 0);
+  const Transform stretch = Transform::blockReference({0, 0, 0}, 1, 2, 1, 0);
   expectBox(boundingBox(roundTop(1), stretch), 0, 0, 2, 4, "stretched round top");
   EXPECT_NEAR(distance({1, 5, 0}, roundTop(1), stretch), 1, kEps);
 }

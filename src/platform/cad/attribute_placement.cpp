@@ -12,8 +12,8 @@ namespace {
 
 constexpr double kDegree = std::numbers::pi / 180;
 
-geom::Transform2D transformOf(const Placement& p, double xs, double ys, double zs) {
-  return geom::Transform2D::blockReference(p.insertion, xs, ys, zs, p.rotation, p.base);
+geom::Transform transformOf(const Placement& p, double xs, double ys, double zs) {
+  return geom::Transform::blockReference(p.insertion, xs, ys, zs, p.rotation, p.base);
 }
 
 double widthRatio(double xs, double ys) { return ys != 0 && xs != ys ? std::fabs(xs / ys) : 1; }
@@ -23,7 +23,7 @@ double undoable(double scale) { return scale == 0 ? 1 : scale; }
 }  // namespace
 
 AttributePose placed(const AttributePose& local, const Placement& p) {
-  const geom::Transform2D t = transformOf(p, p.xScale, p.yScale, p.zScale);
+  const geom::Transform t = transformOf(p, p.xScale, p.yScale, p.zScale);
   AttributePose out;
   out.insertion = t.apply(local.insertion);
   if (local.alignment) out.alignment = t.apply(*local.alignment);
@@ -70,13 +70,41 @@ AttributePose poseOf(const EntityNode& text) {
   return pose;
 }
 
+AttributePose converted(const AttributePose& pose, const geom::Ocs& from, const geom::Ocs& to) {
+  if (from.normal() == to.normal()) return pose;
+  auto point = [&](const Point& p) { return to.fromWorld(from.toWorld(p)); };
+  AttributePose out = pose;
+  out.insertion = point(pose.insertion);
+  if (pose.alignment) out.alignment = point(*pose.alignment);
+  // The axes of one system in the other's plane: a turn, or a mirror when the normals
+  // are opposite. Offsets of quarter turns are kept exact (a flipped system's X is -X).
+  const Point x = to.directionFromWorld(from.xAxis()), y = to.directionFromWorld(from.yAxis());
+  double degrees;
+  if (std::abs(x.z) < 1e-12 && std::abs(y.z) < 1e-12) {
+    double offset = std::atan2(x.y, x.x) / kDegree;
+    if (const double quarter = std::round(offset / 90) * 90; std::abs(offset - quarter) < 1e-9) offset = quarter;
+    degrees = x.x * y.y - x.y * y.x > 0 ? offset + pose.rotation : offset - pose.rotation;
+  } else {
+    // Planes at an angle: the direction the rotation gives, as seen in the other plane.
+    const double r = pose.rotation * kDegree;
+    const Point d = to.directionFromWorld(from.directionToWorld({std::cos(r), std::sin(r), 0}));
+    degrees = std::atan2(d.y, d.x) / kDegree;
+  }
+  degrees = std::fmod(degrees, 360);
+  out.rotation = degrees < 0 ? degrees + 360 : degrees;
+  return out;
+}
+
 void followPlacement(EntityNode& insert, const Placement& before) {
   const Placement after = placementOf(insert);
   if (after == before) return;
+  const geom::Ocs frame = insert.ocs();
   for (const auto& child : insert.children) {
     if (child->kind != Kind::Attrib) continue;
     EntityNode& a = *child;
-    const AttributePose pose = placed(unplaced(poseOf(a), before), after);
+    // Placed in the reference's OCS; written back in the attribute's own.
+    const geom::Ocs own = a.ocs();
+    const AttributePose pose = converted(placed(unplaced(converted(poseOf(a), own, frame), before), after), frame, own);
     constexpr std::string_view sub = "AcDbText";
     a.setPoint(10, pose.insertion, sub);
     a.setReal(40, pose.height, sub);

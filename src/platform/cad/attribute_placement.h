@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/point.h"
+#include "platform/cad/ocs.h"
 
 namespace cad::detail {
 
@@ -41,8 +42,12 @@ AttributePose placed(const AttributePose& local, const Placement& p);
 // taken as it stands.
 AttributePose unplaced(const AttributePose& world, const Placement& p);
 
+// In the reference's OCS.
 Placement placementOf(const EntityNode& insert);
-AttributePose poseOf(const EntityNode& text);  // an ATTDEF or ATTRIB
+AttributePose poseOf(const EntityNode& text);  // an ATTDEF or ATTRIB, in its own OCS
+// The pose taken from one OCS to another: points through the world, the rotation as
+// the direction it gives (exact when the two normals are parallel).
+AttributePose converted(const AttributePose& pose, const geom::Ocs& from, const geom::Ocs& to);
 
 // Re-places the attributes of `insert`, whose placement was `before`.
 void followPlacement(EntityNode& insert, const Placement& before);

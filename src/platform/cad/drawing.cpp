@@ -213,7 +213,9 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
 
   const Placement placement{at, xs, ys, zs, rotation, def.base};
   for (const EntityNode* ad : defs) {
-    const AttributePose pose = placed(poseOf(*ad), placement);
+    // A definition with an extrusion of its own gives an attribute in the reference's
+    // plane, as the new reference lies in world XY.
+    const AttributePose pose = placed(converted(poseOf(*ad), ad->ocs(), geom::Ocs{}), placement);
     const std::string h = allocateHandle();
     TagList a{*this, {}};
     a.add(0, "ATTRIB");

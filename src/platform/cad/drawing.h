@@ -22,6 +22,13 @@
 // uses a block of the file's own name raises kErrBadFile (the block would reference
 // itself) and adds nothing.
 //
+// Points are world points: entities that keep theirs in their object coordinate system
+// (references, attributes, circles, arcs, texts, shapes, solids, traces, 2D and
+// light-weight polylines, hatch boundaries) are converted through their extrusion's
+// system, both ways; members, `list`, picks and windows see them where they stand.
+// Angles (Rotation, StartAngle) stay in the entity's own system, as the host gives them.
+// References that InsertBlock makes lie in world XY.
+//
 // Prompts go through user::current(). A `list` answer has one line per live entity
 // of model space and the layouts, in selection order:
 //   HANDLE KIND layer "LAYER" at X,Y,Z[ block "NAME"][ space "LAYOUT BLOCK"]

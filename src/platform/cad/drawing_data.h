@@ -18,6 +18,7 @@
 #include "base/value.h"
 #include "platform/cad/dxf_tags.h"
 #include "platform/cad/object_model.h"
+#include "platform/cad/ocs.h"
 #include "platform/cad/text_codec.h"
 
 namespace cad::detail {
@@ -80,7 +81,17 @@ class EntityNode final : public Entity, public std::enable_shared_from_this<Enti
   std::string layer() const;
   int color() const;
   bool isTopLevel() const { return space != nullptr; }
-  Point referencePoint() const;
+  // The system its points are kept in: the OCS of its extrusion (210) for the kinds
+  // that keep them there (a VERTEX its 2D polyline's), else the world's.
+  bool keepsOcsPoints() const;
+  geom::Ocs ocs() const;
+  // The OCS Z of a kind whose points are 2D: a light-weight polyline's 38, a 2D
+  // polyline's or a hatch's 10 Z; 0 for the others.
+  double elevation() const;
+  // A point group in world coordinates, read and written.
+  Point worldPoint(int code, Point fallback = {}) const;
+  void setWorldPoint(int code, const Point& p, std::string_view subclass);
+  Point referencePoint() const;  // world
   std::string groupTwo() const;  // decoded
   BlockDef* referencedBlock() const;  // INSERT, DIMENSION
 

@@ -307,27 +307,77 @@ std::string EntityNode::layer() const {
 
 int EntityNode::color() const { return static_cast<int>(integer(62, 256)); }
 
+bool EntityNode::keepsOcsPoints() const {
+  switch (kind) {
+    case Kind::Insert:
+    case Kind::Attrib:
+    case Kind::Attdef:
+    case Kind::Circle:
+    case Kind::Arc:
+    case Kind::Text:
+    case Kind::LwPolyline:
+    case Kind::Hatch: return true;
+    case Kind::Polyline: return (integer(70, 0) & (8 | 16 | 64)) == 0;  // not 3D, not a mesh
+    case Kind::Vertex: return parent && parent->keepsOcsPoints();
+    case Kind::Other: {
+      const std::string_view type = rec.type();
+      return type == "SHAPE" || type == "SOLID" || type == "TRACE";
+    }
+    default: return false;
+  }
+}
+
+geom::Ocs EntityNode::ocs() const {
+  if (kind == Kind::Vertex) return parent ? parent->ocs() : geom::Ocs{};
+  if (!keepsOcsPoints()) return {};
+  return geom::Ocs(point(210, Point{0, 0, 1}));
+}
+
+double EntityNode::elevation() const {
+  switch (kind) {
+    case Kind::LwPolyline: return real(38, 0);
+    case Kind::Hatch: return point(10).z;
+    case Kind::Polyline:
+      if (!keepsOcsPoints()) return 0;
+      if (find(10) >= 0) return point(10).z;
+      for (const auto& c : children)  // a file without the mandatory 10: its first vertex
+        if (c->kind == Kind::Vertex) return c->point(10).z;
+      return 0;
+    default: return 0;
+  }
+}
+
+Point EntityNode::worldPoint(int code, Point fallback) const { return ocs().toWorld(point(code, fallback)); }
+
+void EntityNode::setWorldPoint(int code, const Point& p, std::string_view subclass) {
+  setPoint(code, ocs().fromWorld(p), subclass);
+}
+
 Point EntityNode::referencePoint() const {
   switch (kind) {
     case Kind::LwPolyline: {
       Point p = point(10);
-      p.z = real(38, 0);
-      return p;
+      p.z = elevation();
+      return ocs().toWorld(p);
     }
     case Kind::Polyline:
       for (const auto& c : children)
-        if (c->kind == Kind::Vertex) return c->point(10);
-      return point(10);
+        if (c->kind == Kind::Vertex) {
+          Point p = c->point(10);
+          if (keepsOcsPoints()) p.z = elevation();
+          return ocs().toWorld(p);
+        }
+      return worldPoint(10);
     case Kind::Hatch: {
       const auto& t = rec.tags;
       const int paths = find(91);
       for (std::size_t i = paths < 0 ? 1 : std::size_t(paths); i + 1 < t.size(); ++i)
         if (t[i].code == 10 && t[i + 1].code == 20)
-          return Point{dxf::parseReal(t[i].value()).value_or(0), dxf::parseReal(t[i + 1].value()).value_or(0),
-                       point(10).z};
-      return point(10);
+          return ocs().toWorld(Point{dxf::parseReal(t[i].value()).value_or(0),
+                                     dxf::parseReal(t[i + 1].value()).value_or(0), elevation()});
+      return worldPoint(10);
     }
-    default: return point(10);
+    default: return worldPoint(10);
   }
 }
 
@@ -406,7 +456,7 @@ base::Value EntityNode::get(std::string_view m) {
   }
   switch (kind) {
     case Kind::Insert:
-      if (same(m, "InsertionPoint")) return pointValue(point(10));
+      if (same(m, "InsertionPoint")) return pointValue(worldPoint(10));
       if (same(m, "XScaleFactor")) return base::Value(real(41, 1));
       if (same(m, "YScaleFactor")) return base::Value(real(42, 1));
       if (same(m, "ZScaleFactor")) return base::Value(real(43, 1));
@@ -439,7 +489,7 @@ base::Value EntityNode::get(std::string_view m) {
       }
       if (same(m, "TagString") && (kind == Kind::Attrib || kind == Kind::Attdef)) return base::Value(text(2));
       if (same(m, "PromptString") && kind == Kind::Attdef) return base::Value(text(3));
-      if (same(m, "InsertionPoint")) return pointValue(point(10));
+      if (same(m, "InsertionPoint")) return pointValue(worldPoint(10));
       if (same(m, "Height")) return base::Value(real(40, 0));
       if (same(m, "Rotation")) return base::Value(real(50, 0) * kDegree);
       break;
@@ -450,7 +500,7 @@ base::Value EntityNode::get(std::string_view m) {
     case Kind::Circle:
     case Kind::Arc:
     case Kind::Ellipse:
-      if (same(m, "Center")) return pointValue(point(10));
+      if (same(m, "Center")) return pointValue(worldPoint(10));
       if (kind != Kind::Ellipse && same(m, "Radius")) return base::Value(real(40, 0));
       if (kind == Kind::Arc && same(m, "StartAngle")) return base::Value(real(50, 0) * kDegree);
       if (kind == Kind::Arc && same(m, "EndAngle")) return base::Value(real(51, 0) * kDegree);
@@ -493,7 +543,7 @@ void EntityNode::set(std::string_view m, const base::Value& v) {
       // The attributes are part of the reference's geometry: they follow its placement.
       const Placement before = placementOf(*this);
       bool placing = true;
-      if (same(m, "InsertionPoint")) setPoint(10, toPoint(v), sub);
+      if (same(m, "InsertionPoint")) setWorldPoint(10, toPoint(v), sub);
       else if (same(m, "XScaleFactor")) setReal(41, v.toDouble(), sub);
       else if (same(m, "YScaleFactor")) setReal(42, v.toDouble(), sub);
       else if (same(m, "ZScaleFactor")) setReal(43, v.toDouble(), sub);
@@ -517,7 +567,7 @@ void EntityNode::set(std::string_view m, const base::Value& v) {
       if (same(m, "TagString") && kind != Kind::Text)
         return setRaw(2, doc->encode(v.toText()),
                       doc->r12 ? std::string_view{} : kind == Kind::Attrib ? "AcDbAttribute" : "AcDbAttributeDefinition");
-      if (same(m, "InsertionPoint")) return setPoint(10, toPoint(v), sub);
+      if (same(m, "InsertionPoint")) return setWorldPoint(10, toPoint(v), sub);
       if (same(m, "Height")) return setReal(40, v.toDouble(), sub);
       if (same(m, "Rotation")) return setReal(50, v.toDouble() / kDegree, sub);
       break;

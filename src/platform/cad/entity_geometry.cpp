@@ -1,5 +1,7 @@
 // The shapes of entities, read from their groups, for measures, picks and windows.
-// Entities are taken in world XY (their extrusion direction is not applied).
+// Shapes are read in the entity's own system (its OCS, a block's coordinates) and
+// placed in the world by the transform that comes with them; measures take them as
+// read, since a change of system keeps lengths and areas.
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -17,7 +19,7 @@ constexpr double kDegree = std::numbers::pi / 180;
 constexpr int kMaxNesting = 16;
 
 using Shape = std::variant<geom::Segment, geom::Circle, geom::Arc, geom::Ellipse, geom::Polyline, Point>;
-using Visitor = std::function<void(const Shape&, const geom::Transform2D&)>;
+using Visitor = std::function<void(const Shape&, const geom::Transform&)>;
 
 double num(const dxf::Tag& t) { return dxf::parseReal(t.value()).value_or(0); }
 
@@ -161,7 +163,7 @@ std::vector<geom::HatchLoop> hatchLoops(const EntityNode& e) {
   return loops;
 }
 
-void visitLoops(const std::vector<geom::HatchLoop>& loops, const geom::Transform2D& t, const Visitor& f) {
+void visitLoops(const std::vector<geom::HatchLoop>& loops, const geom::Transform& t, const Visitor& f) {
   const double turn = 2 * std::numbers::pi;
   for (const auto& loop : loops) {
     if (const auto* pl = std::get_if<geom::Polyline>(&loop)) {
@@ -182,17 +184,53 @@ void visitLoops(const std::vector<geom::HatchLoop>& loops, const geom::Transform
   }
 }
 
-void visit(const EntityNode& e, const geom::Transform2D& t, int depth, bool fullCircles, const Visitor& f) {
+// The entity's OCS as a transform into the system around it, at its elevation.
+geom::Transform ocsTransform(const EntityNode& e, double elevation = 0) {
+  const geom::Ocs o = e.ocs();
+  if (o.isWorld()) return geom::Transform::axes({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, elevation});
+  const Point& n = o.normal();
+  return geom::Transform::axes(o.xAxis(), o.yAxis(), n, {n.x * elevation, n.y * elevation, n.z * elevation});
+}
+
+// An ellipse in the plane of its extrusion: its minor axis is the extrusion crossed with
+// its major one, so it runs clockwise as seen from above when the extrusion points down.
+void visitEllipse(const EntityNode& e, const geom::Transform& t, const Visitor& f) {
+  const geom::Ellipse shape = ellipse(e);
+  const Point n = geom::Ocs(e.point(210, Point{0, 0, 1})).normal();
+  const Point& m = shape.majorAxis;
+  if (n.x == 0 && n.y == 0 && n.z > 0 && m.z == 0) {
+    f(shape, t);
+    return;
+  }
+  const double major = std::sqrt(m.x * m.x + m.y * m.y + m.z * m.z);
+  if (major == 0) {
+    f(shape.centre, t);
+    return;
+  }
+  const Point x{m.x / major, m.y / major, m.z / major};
+  const Point y{n.y * x.z - n.z * x.y, n.z * x.x - n.x * x.z, n.x * x.y - n.y * x.x};
+  const geom::Ellipse local{{0, 0, 0}, {major, 0, 0}, shape.ratio, shape.startParam, shape.endParam};
+  f(local, t * geom::Transform::axes(x, y, n, shape.centre));
+}
+
+void visit(const EntityNode& e, const geom::Transform& outer, int depth, bool fullCircles, const Visitor& f) {
+  const geom::Transform t = e.keepsOcsPoints() ? outer * ocsTransform(e) : outer;
   switch (e.kind) {
     case Kind::Line: f(geom::Segment{e.point(10), e.point(11)}, t); return;
     case Kind::LwPolyline: f(lwPolyline(e), t); return;
-    case Kind::Polyline: f(oldPolyline(e), t); return;
+    case Kind::Polyline: {
+      geom::Polyline p = oldPolyline(e);
+      if (e.keepsOcsPoints())  // a 2D polyline's vertices stand at its elevation
+        for (auto& v : p.vertices) v.point.z = e.elevation();
+      f(p, t);
+      return;
+    }
     case Kind::Circle: f(circle(e), t); return;
     case Kind::Arc:
       if (fullCircles) f(geom::Circle{e.point(10), e.real(40, 0)}, t);
       else f(arc(e), t);
       return;
-    case Kind::Ellipse: f(ellipse(e), t); return;
+    case Kind::Ellipse: visitEllipse(e, t, f); return;
     case Kind::Attdef:
       // Inside a block a variable definition shows through its references' attributes;
       // a constant one is drawn as part of the block.
@@ -204,14 +242,17 @@ void visit(const EntityNode& e, const geom::Transform2D& t, int depth, bool full
     case Kind::Attrib: f(e.point(10), t); return;
     case Kind::Insert: {
       if (const BlockDef* def = e.referencedBlock(); def && depth < kMaxNesting) {
-        const geom::Transform2D inner = t * geom::Transform2D::blockReference(
-                                                e.point(10), e.real(41, 1), e.real(42, 1), e.real(43, 1),
+        // The block placed in the reference's OCS, which the outer transform (t) then
+        // takes into the world.
+        const geom::Transform inner =
+            t * geom::Transform::blockReference(e.point(10), e.real(41, 1), e.real(42, 1), e.real(43, 1),
                                                 e.real(50, 0) * kDegree, def->base);
         for (const auto& child : def->entities)
           if (!child->gone) visit(*child, inner, depth + 1, fullCircles, f);
       }
+      // Each attribute in its own OCS, around the reference.
       for (const auto& c : e.children)
-        if (c->kind == Kind::Attrib && !c->gone) f(c->point(10), t);
+        if (c->kind == Kind::Attrib && !c->gone) f(c->point(10), outer * ocsTransform(*c));
       return;
     }
     case Kind::Dimension: {
@@ -223,7 +264,7 @@ void visit(const EntityNode& e, const geom::Transform2D& t, int depth, bool full
       f(e.point(10), t);
       return;
     }
-    case Kind::Hatch: visitLoops(hatchLoops(e), t, f); return;
+    case Kind::Hatch: visitLoops(hatchLoops(e), outer * ocsTransform(e, e.elevation()), f); return;
     case Kind::Vertex:
     case Kind::SeqEnd: return;
     case Kind::Other: {
@@ -281,7 +322,7 @@ std::optional<double> arcLengthOf(const EntityNode& e) {
 
 double pickDistance(const EntityNode& e, const Point& at) {
   double best = std::numeric_limits<double>::infinity();
-  visit(e, geom::Transform2D{}, 0, false, [&](const Shape& s, const geom::Transform2D& t) {
+  visit(e, geom::Transform{}, 0, false, [&](const Shape& s, const geom::Transform& t) {
     double d = 0;
     if (const auto* p = std::get_if<Point>(&s)) {
       const Point q = t.apply(*p);
@@ -301,7 +342,7 @@ double pickDistance(const EntityNode& e, const Point& at) {
 
 bool insideWindow(const EntityNode& e, const Point& corner1, const Point& corner2) {
   geom::BoundingBox box;
-  visit(e, geom::Transform2D{}, 0, true, [&](const Shape& s, const geom::Transform2D& t) {
+  visit(e, geom::Transform{}, 0, true, [&](const Shape& s, const geom::Transform& t) {
     if (const auto* p = std::get_if<Point>(&s)) {
       box.extend(t.apply(*p));
       return;

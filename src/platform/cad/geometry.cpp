@@ -65,9 +65,6 @@ double bulgeSegmentArea(const Point& a, const Point& b, double bulge) {
   return r * r / 2 * (theta - std::sin(theta));
 }
 
-Point linear(const Transform2D& t, const Point& v) {
-  return {t.xx * v.x + t.xy * v.y, t.yx * v.x + t.yy * v.y, 0};
-}
 
 double distanceToExactArc(const Point& p, const Point& c, double r, double start, double sweepAngle) {
   const double d = distXY(p, c);
@@ -196,10 +193,10 @@ void BoundingBox::extend(const BoundingBox& box) {
   extend(box.max);
 }
 
-Transform2D Transform2D::blockReference(const Point& insertion, double xScale, double yScale,
-                                        double zScale, double rotation, const Point& basePoint) {
+Transform Transform::blockReference(const Point& insertion, double xScale, double yScale, double zScale,
+                                    double rotation, const Point& basePoint) {
   const double c = std::cos(rotation), s = std::sin(rotation);
-  Transform2D t;
+  Transform t;
   t.xx = xScale * c;
   t.xy = -yScale * s;
   t.yx = xScale * s;
@@ -211,40 +208,55 @@ Transform2D Transform2D::blockReference(const Point& insertion, double xScale, d
   return t;
 }
 
-Point Transform2D::apply(const Point& p) const {
-  return {xx * p.x + xy * p.y + dx, yx * p.x + yy * p.y + dy, zz * p.z + dz};
-}
-
-bool Transform2D::isIdentity() const {
-  return xx == 1 && xy == 0 && yx == 0 && yy == 1 && dx == 0 && dy == 0 && zz == 1 && dz == 0;
-}
-
-std::optional<Transform2D> Transform2D::inverse() const {
-  const double det = xx * yy - xy * yx;
-  if (det == 0 || zz == 0 || !std::isfinite(det)) return std::nullopt;
-  Transform2D t;
-  t.xx = yy / det;
-  t.xy = -xy / det;
-  t.yx = -yx / det;
-  t.yy = xx / det;
-  t.dx = -(t.xx * dx + t.xy * dy);
-  t.dy = -(t.yx * dx + t.yy * dy);
-  t.zz = 1 / zz;
-  t.dz = -dz / zz;
+Transform Transform::axes(const Point& x, const Point& y, const Point& z, const Point& origin) {
+  Transform t;
+  t.xx = x.x, t.xy = y.x, t.xz = z.x;
+  t.yx = x.y, t.yy = y.y, t.yz = z.y;
+  t.zx = x.z, t.zy = y.z, t.zz = z.z;
+  t.dx = origin.x, t.dy = origin.y, t.dz = origin.z;
   return t;
 }
 
-Transform2D operator*(const Transform2D& o, const Transform2D& i) {
-  Transform2D t;
-  t.xx = o.xx * i.xx + o.xy * i.yx;
-  t.xy = o.xx * i.xy + o.xy * i.yy;
-  t.yx = o.yx * i.xx + o.yy * i.yx;
-  t.yy = o.yx * i.xy + o.yy * i.yy;
-  t.dx = o.xx * i.dx + o.xy * i.dy + o.dx;
-  t.dy = o.yx * i.dx + o.yy * i.dy + o.dy;
-  t.zz = o.zz * i.zz;
-  t.dz = o.zz * i.dz + o.dz;
+Point Transform::applyToDirection(const Point& v) const {
+  return {xx * v.x + xy * v.y + xz * v.z, yx * v.x + yy * v.y + yz * v.z, zx * v.x + zy * v.y + zz * v.z};
+}
+
+Point Transform::apply(const Point& p) const {
+  const Point v = applyToDirection(p);
+  return {v.x + dx, v.y + dy, v.z + dz};
+}
+
+bool Transform::isIdentity() const {
+  return xx == 1 && xy == 0 && xz == 0 && yx == 0 && yy == 1 && yz == 0 && zx == 0 && zy == 0 && zz == 1 &&
+         dx == 0 && dy == 0 && dz == 0;
+}
+
+std::optional<Transform> Transform::inverse() const {
+  // The adjugate over the determinant.
+  const double cxx = yy * zz - yz * zy, cxy = yz * zx - yx * zz, cxz = yx * zy - yy * zx;
+  const double det = xx * cxx + xy * cxy + xz * cxz;
+  if (det == 0 || !std::isfinite(det)) return std::nullopt;
+  Transform t;
+  t.xx = cxx / det;
+  t.xy = (xz * zy - xy * zz) / det;
+  t.xz = (xy * yz - xz * yy) / det;
+  t.yx = cxy / det;
+  t.yy = (xx * zz - xz * zx) / det;
+  t.yz = (xz * yx - xx * yz) / det;
+  t.zx = cxz / det;
+  t.zy = (xy * zx - xx * zy) / det;
+  t.zz = (xx * yy - xy * yx) / det;
+  const Point d = t.applyToDirection({dx, dy, dz});
+  t.dx = -d.x, t.dy = -d.y, t.dz = -d.z;
   return t;
+}
+
+Transform operator*(const Transform& o, const Transform& i) {
+  const Point cx = o.applyToDirection({i.xx, i.yx, i.zx});
+  const Point cy = o.applyToDirection({i.xy, i.yy, i.zy});
+  const Point cz = o.applyToDirection({i.xz, i.yz, i.zz});
+  const Point d = o.apply({i.dx, i.dy, i.dz});
+  return Transform::axes(cx, cy, cz, d);
 }
 
 // ---- measures -----------------------------------------------------------------
@@ -362,11 +374,11 @@ Point pointAt(const Ellipse& e, double param) {
           e.centre.z + c * e.majorAxis.z};
 }
 
-Ellipse transformed(const Ellipse& e, const Transform2D& t) {
+Ellipse transformed(const Ellipse& e, const Transform& t) {
   if (t.isIdentity()) return e;
   // The images of the two axes are conjugate diameters; the principal axes lie where
   // |cos(p) u + sin(p) v| is largest (major) and a quarter turn on (minor).
-  const Point u = linear(t, e.majorAxis), v = linear(t, minorAxis(e));
+  const Point u = t.applyToDirection(e.majorAxis), v = t.applyToDirection(minorAxis(e));
   const double uu = u.x * u.x + u.y * u.y, vv = v.x * v.x + v.y * v.y, uv = u.x * v.x + u.y * v.y;
   const double shift = std::atan2(2 * uv, uu - vv) / 2;
   const double c = std::cos(shift), s = std::sin(shift);
@@ -382,7 +394,7 @@ Ellipse transformed(const Ellipse& e, const Transform2D& t) {
   return out;
 }
 
-BoundingBox boundingBox(const Ellipse& shape, const Transform2D& t) {
+BoundingBox boundingBox(const Ellipse& shape, const Transform& t) {
   const Ellipse e = transformed(shape, t);
   const Point m = minorAxis(e);
   const double span = paramSpan(e);
@@ -395,7 +407,7 @@ BoundingBox boundingBox(const Ellipse& shape, const Transform2D& t) {
   return box;
 }
 
-double distance(const Point& p, const Ellipse& shape, const Transform2D& t) {
+double distance(const Point& p, const Ellipse& shape, const Transform& t) {
   const Ellipse e = transformed(shape, t);
   const double span = paramSpan(e);
   const double major = hypotXY(e.majorAxis.x, e.majorAxis.y);
@@ -448,21 +460,21 @@ double distancePointToSegment(const Point& p, const Point& a, const Point& b) {
   return hypotXY(p.x - (a.x + f * dx), p.y - (a.y + f * dy));
 }
 
-double distance(const Point& p, const Segment& s, const Transform2D& t) {
+double distance(const Point& p, const Segment& s, const Transform& t) {
   return distancePointToSegment(p, t.apply(s.start), t.apply(s.end));
 }
 
-double distance(const Point& p, const Circle& c, const Transform2D& t) {
+double distance(const Point& p, const Circle& c, const Transform& t) {
   if (t.isIdentity()) return std::abs(distXY(p, c.centre) - c.radius);
   return distance(p, toEllipse(Arc{c.centre, c.radius, 0, 0}), t);
 }
 
-double distance(const Point& p, const Arc& a, const Transform2D& t) {
+double distance(const Point& p, const Arc& a, const Transform& t) {
   if (t.isIdentity()) return distanceToExactArc(p, a.centre, a.radius, a.startAngle, sweep(a));
   return distance(p, toEllipse(a), t);
 }
 
-double distance(const Point& p, const Polyline& pl, const Transform2D& t) {
+double distance(const Point& p, const Polyline& pl, const Transform& t) {
   double best = pl.vertices.empty() ? HUGE_VAL : distXY(p, t.apply(pl.vertices[0].point));
   forEachSegment(pl, false, [&](const Point& a, const Point& b, double bulge) {
     best = std::min(best, isArc(a, b, bulge) ? distance(p, bulgeArc(a, b, bulge), t)
@@ -471,20 +483,20 @@ double distance(const Point& p, const Polyline& pl, const Transform2D& t) {
   return best;
 }
 
-BoundingBox boundingBox(const Segment& s, const Transform2D& t) {
+BoundingBox boundingBox(const Segment& s, const Transform& t) {
   BoundingBox box;
   box.extend(t.apply(s.start));
   box.extend(t.apply(s.end));
   return box;
 }
 
-BoundingBox boundingBox(const Circle& c, const Transform2D& t) {
+BoundingBox boundingBox(const Circle& c, const Transform& t) {
   return boundingBox(toEllipse(Arc{c.centre, c.radius, 0, 0}), t);
 }
 
-BoundingBox boundingBox(const Arc& a, const Transform2D& t) { return boundingBox(toEllipse(a), t); }
+BoundingBox boundingBox(const Arc& a, const Transform& t) { return boundingBox(toEllipse(a), t); }
 
-BoundingBox boundingBox(const Polyline& pl, const Transform2D& t) {
+BoundingBox boundingBox(const Polyline& pl, const Transform& t) {
   BoundingBox box;
   for (const Vertex& v : pl.vertices) box.extend(t.apply(v.point));
   forEachSegment(pl, false, [&](const Point& a, const Point& b, double bulge) {

@@ -3,9 +3,10 @@
 //
 // The host measures in the XY plane: areas, arcs, distances (a pick in plan view) and
 // windows use X and Y only. Straight lengths are 3D (a 3D polyline, a sloping line),
-// and bounding boxes and transforms keep Z. Angles are radians, counter-clockwise.
-// Curves in an entity's own coordinate system (OCS) must be brought to world XY by the
-// caller when that system is not the world's; lengths and areas do not depend on it.
+// and transforms keep Z; a box's Z is exact for straight pieces, a curve's at its centre.
+// Angles are radians, counter-clockwise. A shape given with a transform lies in the
+// transform's inner system (an entity's OCS, a block's), and is measured where the
+// transform puts it, projected on world XY; lengths and areas do not depend on it.
 #pragma once
 
 #include <optional>
@@ -33,21 +34,31 @@ struct BoundingBox {
   static constexpr double kEmptyHigh = -1e308;
 };
 
-// A block reference's placement: world = insertion + rotate(scale(local - base)).
-// Z is scaled and moved apart from the plane.
-struct Transform2D {
-  // x' = xx*x + xy*y + dx;  y' = yx*x + yy*y + dy;  z' = zz*z + dz
-  double xx = 1, xy = 0, yx = 0, yy = 1, dx = 0, dy = 0, zz = 1, dz = 0;
+// An affine placement in space: p' = M p + d, M's rows being (xx xy xz), (yx yy yz) and
+// (zx zy zz). A block reference places its block in the reference's OCS (blockReference),
+// and that OCS is then turned into the world (axes); picks and windows look at the
+// result's X and Y.
+struct Transform {
+  double xx = 1, xy = 0, xz = 0;
+  double yx = 0, yy = 1, yz = 0;
+  double zx = 0, zy = 0, zz = 1;
+  double dx = 0, dy = 0, dz = 0;
 
-  static Transform2D blockReference(const Point& insertion, double xScale, double yScale,
-                                    double zScale, double rotation, const Point& basePoint = {});
+  // world = insertion + rotate(scale(local - base)), rotating about Z; Z is scaled and
+  // moved apart from the plane.
+  static Transform blockReference(const Point& insertion, double xScale, double yScale,
+                                  double zScale, double rotation, const Point& basePoint = {});
+  // The system whose axes, in the outer system's terms, are x, y and z, with its origin
+  // at `origin` (an OCS: its axes, and its normal times the elevation).
+  static Transform axes(const Point& x, const Point& y, const Point& z, const Point& origin = {});
   Point apply(const Point& p) const;
+  Point applyToDirection(const Point& v) const;  // without the translation
   bool isIdentity() const;
-  // The transform that undoes this one; none when it flattens the plane or Z.
-  std::optional<Transform2D> inverse() const;
+  // The transform that undoes this one; none when it flattens space.
+  std::optional<Transform> inverse() const;
   // (outer * inner).apply(p) == outer.apply(inner.apply(p)): a reference nested in a
   // block is placed by the inner reference's transform, then by the outer one's.
-  friend Transform2D operator*(const Transform2D& outer, const Transform2D& inner);
+  friend Transform operator*(const Transform& outer, const Transform& inner);
 };
 
 // ---- shapes ------------------------------------------------------------------
@@ -148,23 +159,24 @@ double distancePointToSegment(const Point& p, const Point& a, const Point& b);
 // Distances to the shape placed by `t`. Arcs and circles are exact untransformed;
 // ellipses, and arcs under a transform that is not a similarity, are found by dense
 // sampling refined near the nearest sample.
-double distance(const Point& p, const Segment& s, const Transform2D& t = {});
-double distance(const Point& p, const Circle& c, const Transform2D& t = {});
-double distance(const Point& p, const Arc& a, const Transform2D& t = {});
-double distance(const Point& p, const Ellipse& e, const Transform2D& t = {});
-double distance(const Point& p, const Polyline& pl, const Transform2D& t = {});
+double distance(const Point& p, const Segment& s, const Transform& t = {});
+double distance(const Point& p, const Circle& c, const Transform& t = {});
+double distance(const Point& p, const Arc& a, const Transform& t = {});
+double distance(const Point& p, const Ellipse& e, const Transform& t = {});
+double distance(const Point& p, const Polyline& pl, const Transform& t = {});
 
 // Exact boxes of the shape placed by `t` (curves stay curves under any transform).
-BoundingBox boundingBox(const Segment& s, const Transform2D& t = {});
-BoundingBox boundingBox(const Circle& c, const Transform2D& t = {});
-BoundingBox boundingBox(const Arc& a, const Transform2D& t = {});
-BoundingBox boundingBox(const Ellipse& e, const Transform2D& t = {});
-BoundingBox boundingBox(const Polyline& pl, const Transform2D& t = {});
+BoundingBox boundingBox(const Segment& s, const Transform& t = {});
+BoundingBox boundingBox(const Circle& c, const Transform& t = {});
+BoundingBox boundingBox(const Arc& a, const Transform& t = {});
+BoundingBox boundingBox(const Ellipse& e, const Transform& t = {});
+BoundingBox boundingBox(const Polyline& pl, const Transform& t = {});
 
-// The image of a circle, arc or ellipse under a transform, as an ellipse (a mirror
+// The image of a circle, arc or ellipse under a transform, as the ellipse it makes in
+// world XY (a tilted plane is seen flattened; a mirror, or a plane seen from below,
 // reverses its run, so the parameters are renumbered to keep it counter-clockwise).
 Ellipse toEllipse(const Arc& a);
-Ellipse transformed(const Ellipse& e, const Transform2D& t);
+Ellipse transformed(const Ellipse& e, const Transform& t);
 Point pointAt(const Ellipse& e, double param);
 
 // True when the box lies wholly inside the window spanned by two opposite corners, in

@@ -29,7 +29,7 @@ inline constexpr int kErrNoInterface = -2147221005;     // GetInterfaceObject: u
 
 // Every drawing entity. Members by name, ignoring case: ObjectName, Layer, Color,
 // Visible, Update, Delete, Length, Circumference, ArcLength, Area, Perimeter;
-// block references: InsertionPoint (an array of 3 doubles), XScaleFactor,
+// block references: InsertionPoint (an array of 3 doubles, world coordinates), XScaleFactor,
 // YScaleFactor, ZScaleFactor, Rotation, Name, hasAttributes, GetAttributes (an
 // array of attribute objects); attributes: TagString, TextString. A member the
 // kind lacks raises 438; any member of an erased entity raises kErrObjectErased.
