@@ -46,18 +46,19 @@ inline void noteAllocated(std::size_t n) {
 
 }  // namespace road
 
-void* operator new(std::size_t n) {
+// Out of line, so that the compiler never pairs an inlined free with a new.
+[[gnu::noinline]] void* operator new(std::size_t n) {
   void* p = std::malloc(n ? n : 1);
   if (!p) throw std::bad_alloc();
   road::noteAllocated(malloc_usable_size(p));
   return p;
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
   if (!p) return;
   road::heap().live.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
   std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace road {
 
