@@ -4,8 +4,10 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "base/error.h"
 #include "base/number_text.h"
@@ -51,6 +53,38 @@ int compareIgnoreCase(std::string_view a, std::string_view b, const Locale& loca
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
   return compareIgnoreCase(a, b) == 0;
+}
+
+std::string sortKeyIgnoreCase(std::string_view text) { return sortKeyIgnoreCase(text, userLocale()); }
+
+std::string sortKeyIgnoreCase(std::string_view text, const Locale& locale) {
+  const icu::Collator& collator = collatorFor(locale.name());
+  const icu::UnicodeString u =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  std::string key(32, '\0');
+  for (;;) {
+    // The length asked for counts the key's closing zero byte.
+    const int32_t needed = collator.getSortKey(u, reinterpret_cast<uint8_t*>(key.data()),
+                                               static_cast<int32_t>(key.size()));
+    if (needed <= 0) raise(err::kInvalidCall, "text comparison failed");
+    if (static_cast<std::size_t>(needed) <= key.size()) {
+      key.resize(static_cast<std::size_t>(needed) - 1);
+      return key;
+    }
+    key.resize(static_cast<std::size_t>(needed));
+  }
+}
+
+std::vector<std::string> sortedIgnoreCase(std::vector<std::string> texts) {
+  // The index breaks ties between equal keys: the sort keeps the given order.
+  std::vector<std::pair<std::string, std::size_t>> keyed;
+  keyed.reserve(texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) keyed.emplace_back(sortKeyIgnoreCase(texts[i]), i);
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::string> sorted;
+  sorted.reserve(texts.size());
+  for (auto& [key, index] : keyed) sorted.push_back(std::move(texts[index]));
+  return sorted;
 }
 
 std::string toUpper(std::string_view text) {

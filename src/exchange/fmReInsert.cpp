@@ -1,5 +1,6 @@
 #include "exchange/fmReInsert.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -75,16 +76,21 @@ std::string trimSpaces(std::string_view s) {
   return std::string(s);
 }
 
-// Names after the special entries, ascending ignoring case, after equal ones.
+// Names after the special entries, ascending ignoring case, after equal ones:
+// before the first greater name, found by binary search since the names are
+// only ever added this way.
 void addNameSorted(ui::ListControl& ctl, const std::string& name) {
-  int at = ctl.listCount();
-  for (int i = kFirstName; i < ctl.listCount(); ++i) {
-    if (base::compareIgnoreCase(ctl.list(i), name) > 0) {
-      at = i;
-      break;
-    }
+  const std::vector<std::string>& entries = ctl.entries();
+  const auto first = entries.begin() + std::min<std::ptrdiff_t>(kFirstName, std::ssize(entries));
+  if (first == entries.end() || base::compareIgnoreCase(entries.back(), name) <= 0) {
+    ctl.addItem(name, ctl.listCount());
+    return;
   }
-  ctl.addItem(name, at);
+  const auto at = std::upper_bound(first, entries.end(), name,
+                                   [](const std::string& n, const std::string& entry) {
+                                     return base::compareIgnoreCase(entry, n) > 0;
+                                   });
+  ctl.addItem(name, static_cast<int>(at - entries.begin()));
 }
 
 // Restores the default pointer however the insertion ends.
@@ -220,7 +226,7 @@ void fmReInsert::RefreshCombo1() {
   Combo1.clear();
   Combo1.addItem("<<< " + lang::GetLngString(kMsgSelectEntry), kPickEntry);
   Combo1.addItem(lang::GetLngString(kMsgBrowseEntry) + " >>>", kBrowseEntry);
-  for (const std::string& name : *names) addNameSorted(Combo1, name);
+  for (const std::string& name : base::sortedIgnoreCase(*names)) addNameSorted(Combo1, name);
   Combo1.setText(TxtName.text());
 }
 

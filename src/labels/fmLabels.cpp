@@ -144,7 +144,8 @@ void fmLabels::BRefresh() {
   const acad::NameList names = acad::GetBlockNames();
   if (!names) return;
   Combo2.clear();
-  for (const std::string& name : *names) Combo2.addItem(name);
+  // In order already, each name lands last in the sorted list.
+  for (const std::string& name : base::sortedIgnoreCase(*names)) Combo2.addItem(name);
 }
 
 void fmLabels::Combo2_Change() { Combo2_Click(); }

@@ -1,5 +1,6 @@
 #include "replace/fmReplace.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -175,7 +176,8 @@ void fmReplace::FillListFromCollection(ui::ListControl& ctl, const std::vector<s
     saved.push_back(ctl.list(ctl.listIndex()));
   }
   ctl.clear();
-  for (const std::string& name : names) AddItemSorted(ctl, name);
+  // In order already, each name goes last, with one comparison.
+  for (const std::string& name : base::sortedIgnoreCase(names)) AddItemSorted(ctl, name);
   if (combo) {
     ctl.addItem("<<< " + lang::GetLngString(kMsgSelectEntry), kPickEntry);
     ctl.addItem(lang::GetLngString(kMsgBrowseEntry) + " >>>", kBrowseEntry);
@@ -187,8 +189,9 @@ void fmReplace::FillListFromCollection(ui::ListControl& ctl, const std::vector<s
 void fmReplace::RestoreListSelection(ui::ListControl& ctl, const std::vector<std::string>& saved) {
   if (saved.empty()) return;
   auto* combo = dynamic_cast<ui::ComboBox*>(&ctl);
+  const std::vector<std::string>& entries = ctl.entries();
   for (int i = 0; i < ctl.listCount(); ++i) {
-    const std::string entry = ctl.list(i);
+    const std::string& entry = entries[static_cast<std::size_t>(i)];
     std::optional<std::string> found;
     for (const std::string& s : saved) {
       if (base::equalsIgnoreCase(s, entry)) {
@@ -204,14 +207,19 @@ void fmReplace::RestoreListSelection(ui::ListControl& ctl, const std::vector<std
   }
 }
 
+// Before the first entry that compares greater, found by binary search: the
+// list is only ever built by this rule, so it is ordered by it.
 void fmReplace::AddItemSorted(ui::ListControl& ctl, const std::string& text) {
-  for (int i = 0; i < ctl.listCount(); ++i) {
-    if (base::compareIgnoreCase(ctl.list(i), text) > 0) {
-      ctl.addItem(text, i);
-      return;
-    }
+  const std::vector<std::string>& entries = ctl.entries();
+  if (entries.empty() || base::compareIgnoreCase(entries.back(), text) <= 0) {
+    ctl.addItem(text, ctl.listCount());
+    return;
   }
-  ctl.addItem(text, ctl.listCount());
+  const auto at = std::upper_bound(entries.begin(), entries.end(), text,
+                                   [](const std::string& t, const std::string& entry) {
+                                     return base::compareIgnoreCase(entry, t) > 0;
+                                   });
+  ctl.addItem(text, static_cast<int>(at - entries.begin()));
 }
 
 void fmReplace::EnableControls(bool enable) {

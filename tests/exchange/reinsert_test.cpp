@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "acad/mFunc.h"
+#include "base/compare.h"
 #include "reinsert_fixture.h"
 
 namespace exchange_test {
@@ -88,6 +90,27 @@ TEST_F(ReInsertTest, TheBlockBoxListsPickAndBrowseThenTheNamesIgnoringCase) {
   EXPECT_LT(pos("Borne"), pos("Zeta"));
   EXPECT_EQ(pos("Zeta"), static_cast<long>(e.size()) - 1);
   EXPECT_EQ(e.size(), 2u + 12u);
+}
+
+TEST_F(ReInsertTest, TheBlockBoxHoldsTheNamesAsAddingThemOneByOneAfterTheSpecialEntriesDoes) {
+  Load("names.dxf");
+  ReInsert("click BtnClose\n");
+  const acad::NameList names = acad::GetBlockNames();
+  ASSERT_TRUE(names);
+  Names expected = {"<<< Sélectionner", "Parcourir >>>"};
+  for (const std::string& name : *names) {
+    auto at = expected.end();
+    for (auto it = expected.begin() + 2; it != expected.end(); ++it) {
+      if (base::compareIgnoreCase(*it, name) > 0) {
+        at = it;
+        break;
+      }
+    }
+    expected.insert(at, name);
+  }
+  EXPECT_EQ(ReInsertion().Combo1.entries(), expected);
+  // "_a" and "!x" sort before the special entries' texts but stay after them.
+  EXPECT_EQ(ReInsertion().Combo1.list(2), "_a");
 }
 
 TEST_F(ReInsertTest, ADrawingWithoutBlocksOffersNoEntryAtAll) {

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "base/compare.h"
 #include "host/Registration.h"
 #include "platform/ui/services.h"
 #include "platform/ui/view.h"
@@ -110,6 +111,35 @@ TEST_F(ReplaceTest, AddItemSortedPutsAnEqualNameAfterTheOthers) {
   fmReplace form;
   for (const char* name : {"b", "B", "a", "C", "A"}) fmReplace::AddItemSorted(form.lstDestination, name);
   EXPECT_EQ(Entries(form.lstDestination), (Names{"a", "A", "b", "B", "C"}));
+}
+
+// Names that compare equal while differing in case, width, ligatures or accents
+// written apart, and names that sort before the combo box's special entries.
+TEST_F(ReplaceTest, TheListsHoldTheNamesAsAddingThemOneByOneDoes) {
+  const Names names = {"bloc", "BLOC", "\xef\xbc\xa2\xef\xbc\xac\xef\xbc\xaf\xef\xbc\xa3", "Zeta",
+                       "é", "e\xcc\x81", "É", "e", "œuvre", "OEUVRE", "ß", "SS", "ss", "_a",
+                       "!x", "10", "2", "a b", "ab", "a-b", "Bloc", "zeta"};
+  Names walked;
+  for (const std::string& name : names) {
+    auto at = walked.end();
+    for (auto it = walked.begin(); it != walked.end(); ++it) {
+      if (base::compareIgnoreCase(*it, name) > 0) {
+        at = it;
+        break;
+      }
+    }
+    walked.insert(at, name);
+  }
+  fmReplace form;
+  form.FillListFromCollection(form.lstDestination, names);
+  EXPECT_EQ(Entries(form.lstDestination), walked);
+  form.FillListFromCollection(form.CboBlocReplacer, names);
+  Names combo = {"<<< Sélectionner", "Parcourir >>>"};
+  combo.insert(combo.end(), walked.begin(), walked.end());
+  EXPECT_EQ(Entries(form.CboBlocReplacer), combo);
+  fmReplace oneByOne;
+  for (const std::string& name : names) fmReplace::AddItemSorted(oneByOne.lstDestination, name);
+  EXPECT_EQ(Entries(oneByOne.lstDestination), walked);
 }
 
 TEST_F(ReplaceTest, RefillSelectsAgainTheEntryThatDiffersOnlyInCase) {

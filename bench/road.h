@@ -1,0 +1,162 @@
+// What the whole-road benchmarks share: drawings written by ezdxf into the build
+// tree on first use, the command run in-process with a scripted user, and the
+// figures each road reports (time per MB, the ratio to reading the file's bytes,
+// the peak heap over the file's size).
+//
+// Include it from exactly one file of a program: it replaces the global
+// operator new and delete to follow the heap.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <sstream>
+#include <string>
+
+#include "acad/mGlobals.h"
+#include "base/thread_state.h"
+#include "lang/lang_state.h"
+#include "platform/cad/drawing.h"
+#include "platform/user/script.h"
+#include "platform/user/transcript.h"
+
+namespace road {
+
+// Bytes the program holds through operator new, and their high mark.
+struct Heap {
+  std::atomic<std::size_t> live{0};
+  std::atomic<std::size_t> peak{0};
+};
+inline Heap& heap() {
+  static Heap h;
+  return h;
+}
+inline void noteAllocated(std::size_t n) {
+  const std::size_t now = heap().live.fetch_add(n, std::memory_order_relaxed) + n;
+  std::size_t top = heap().peak.load(std::memory_order_relaxed);
+  while (now > top && !heap().peak.compare_exchange_weak(top, now, std::memory_order_relaxed)) {
+  }
+}
+
+}  // namespace road
+
+// Out of line, so that the compiler never pairs an inlined free with a new.
+[[gnu::noinline]] void* operator new(std::size_t n) {
+  void* p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  road::noteAllocated(malloc_usable_size(p));
+  return p;
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+  if (!p) return;
+  road::heap().live.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
+  std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace road {
+
+namespace fs = std::filesystem;
+
+inline const fs::path kSource = QUILL_SOURCE_DIR;
+inline const fs::path kDrawings = QUILL_BENCH_DRAWINGS;
+
+// The drawing make_drawings.py writes for (kind, n), written when missing.
+inline fs::path drawing(const std::string& kind, int n) {
+  const fs::path path = kDrawings / (kind + "-" + std::to_string(n) + ".dxf");
+  if (fs::exists(path)) return path;
+  fs::create_directories(kDrawings);
+  const fs::path partial = kDrawings / (kind + "-" + std::to_string(n) + ".part.dxf");
+  const std::string cmd = std::string(QUILL_PYTHON) + " " +
+                          (kSource / "bench/make_drawings.py").string() + " " + kind + " " +
+                          std::to_string(n) + " " + partial.string();
+  if (std::system(cmd.c_str()) != 0) return {};
+  // The side files keep the partial name's stem; give them the final one.
+  for (const char* ext : {".txt", ".handle"}) {
+    fs::path side = partial;
+    side.replace_extension(ext);
+    if (fs::exists(side)) fs::rename(side, fs::path(path).replace_extension(ext));
+  }
+  fs::rename(partial, path);
+  return path;
+}
+
+inline std::string fileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Seconds to read the file's bytes in one sized read, best of five.
+inline double readSeconds(const fs::path& path) {
+  double best = 1e9;
+  std::string bytes(fs::file_size(path), '\0');
+  for (int i = 0; i < 5; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    std::ifstream in(path, std::ios::binary);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    benchmark::DoNotOptimize(bytes.data());
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  return best;
+}
+
+// One command's run as the program makes it: a thread state, the French
+// language, a scripted user whose relative paths are taken from `folder`.
+class Session {
+ public:
+  Session(const std::string& script, const fs::path& folder)
+      : transcript_(sink_), user_(script, "bench.script", folder.string(), transcript_) {
+    acad::globals().AppName = "Tarnwickstole";
+    acad::globals().AppTitle = "Tarnwickstole 1.0";
+    lang::state().CurrentLanguage = {"Français", (kSource / "data/01-Francais.LNG").string()};
+    user::setCurrent(&user_);
+  }
+  ~Session() { user::setCurrent(nullptr); }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  std::string transcript() const { return sink_.str(); }
+
+ private:
+  base::ThreadScope scope_;
+  std::ostringstream sink_;
+  user::Transcript transcript_;
+  user::ScriptUser user_;
+};
+
+// Times the road (a callable run once per iteration) and reports the figures.
+template <typename Road>
+void measure(benchmark::State& state, const fs::path& input, Road&& road) {
+  const double mb = static_cast<double>(fs::file_size(input)) / (1024.0 * 1024.0);
+  const double read = readSeconds(input);
+  double seconds = 0;
+  double peak = 0;
+  for (auto _ : state) {
+    const std::size_t base = heap().live.load();
+    heap().peak.store(base);
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!road()) {
+      state.SkipWithError("the road did not give the expected result");
+      return;
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    peak = std::max(peak, static_cast<double>(heap().peak.load() - base));
+  }
+  const double each = seconds / static_cast<double>(state.iterations());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(fs::file_size(input)));
+  state.counters["file_MB"] = mb;
+  state.counters["ms_per_MB"] = each * 1000.0 / mb;
+  state.counters["x_read"] = each / read;
+  state.counters["heap_x_file"] = peak / (mb * 1024.0 * 1024.0);
+}
+
+}  // namespace road
