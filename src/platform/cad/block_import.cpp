@@ -67,6 +67,7 @@ dxf::Record* addRecord(DrawingData& d, std::vector<dxf::Tag> tags) {
   dxf::Record r;
   r.tags = std::move(tags);
   d.records.push_back(std::move(r));
+  ++d.edits;
   return &d.records.back();
 }
 

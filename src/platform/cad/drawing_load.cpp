@@ -45,6 +45,7 @@ void DrawingData::setHeaderValue(std::string_view name, int code, std::string_vi
     headerVars[std::string(name)] = static_cast<int>(header->tags.size() - 1);
   }
   header->dirty = true;
+  ++edits;
 }
 
 void DrawingData::load(std::string text, std::string name) {
