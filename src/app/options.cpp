@@ -48,6 +48,10 @@ Options parseOptions(const std::vector<std::string>& args) {
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (!optionsEnded && arg == "-h") {
+      o.help = true;
+      continue;
+    }
     if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
       positional.push_back(arg);
       continue;
@@ -125,7 +129,7 @@ Options:
   --vl-interfaces LIST   the Visual LISP interface names that answer, separated by
                          commas (default: VL.Application)
   --opener PROGRAM       the program that opens web addresses (default: none)
-  --help                 show this text
+  -h, --help             show this text
 
 Exit status: 0 after a normal run; 1 when the drawing cannot be read, the script
 fails or the save fails (the drawing file is then left as it was); 2 for a
