@@ -60,8 +60,6 @@ void warnUnknownCommand(const std::string& command) {
             << "' is no command code or name; it is passed on as the code and runs nothing\n";
 }
 
-constexpr long kErrRegistrySyntax = 321;
-
 // The start-up reads its data folder from the registry; when it cannot, it shows
 // an error box about a file that it then misses. This says why, naming the file.
 void reportDataFolder(const std::string& registry) {
@@ -138,9 +136,10 @@ int run(const Options& o) {
   try {
     os::setRegistryFile(registry);
   } catch (const base::Error& e) {
-    if (e.number() == kErrRegistrySyntax) throw RunFailure{describe(e, registry)};
+    if (e.number() == base::err::kInvalidFileFormat) throw RunFailure{describe(e, registry)};
     // Unreadable: the start-up then finds no data folder and shows its error box.
-    std::cerr << kProgram << ": " << describe(e, registry) << "\n";
+    std::cerr << kProgram << ": the registry file " << registry << " cannot be read ("
+              << e.description() << "), so the data folder is unknown\n";
     os::setRegistryFile("");
   }
   reportDataFolder(registry);
