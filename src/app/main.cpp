@@ -62,6 +62,7 @@ void warnUnknownCommand(const std::string& command) {
 
 // The start-up reads its data folder from the registry; when it cannot, it shows
 // an error box about a file that it then misses. This says why, naming the file.
+// (The key is the one the start-up reads: the maker's, the product's, its version.)
 void reportDataFolder(const std::string& registry) {
   std::error_code ec;
   if (!std::filesystem::exists(registry, ec)) {
@@ -74,7 +75,6 @@ void reportDataFolder(const std::string& registry) {
                           "." + std::to_string(host::kVersionMinor);
   const os::RegValue* value = os::registry().value(key, "InstallPath");
   if (!value) {
-    if (os::registry().empty()) return;  // unreadable: said already
     std::cerr << kProgram << ": the registry file " << registry
               << " names no data folder (no value \"InstallPath\" under [" << key << "])\n";
     return;
@@ -133,6 +133,7 @@ int run(const Options& o) {
   user::setCurrent(person.get());
 
   const std::string registry = registryFile(o);
+  bool readable = true;
   try {
     os::setRegistryFile(registry);
   } catch (const base::Error& e) {
@@ -141,8 +142,9 @@ int run(const Options& o) {
     std::cerr << kProgram << ": the registry file " << registry << " cannot be read ("
               << e.description() << "), so the data folder is unknown\n";
     os::setRegistryFile("");
+    readable = false;
   }
-  reportDataFolder(registry);
+  if (readable) reportDataFolder(registry);
   if (o.snapshots) ui::setSnapshotFolder(*o.snapshots);
   if (o.opener) os::setOpener(*o.opener);
 

@@ -94,8 +94,10 @@ class SetUpFaults(QuillTestCase):
         nowhere = self.dir / "nowhere.reg"
         nowhere.write_text("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Orvelle\\Tarnwickstole\\1.0]\n"
                            "\"InstallPath\"=\"/no/such/folder\"\n", encoding="cp1252")
+        unreadable = self.dir / "folder.reg"
+        unreadable.mkdir()
         cases = [(missing, "does not exist"), (empty, "names no data folder"),
-                 (nowhere, "/no/such/folder")]
+                 (nowhere, "/no/such/folder"), (unreadable, "cannot be read")]
         for registry, says in cases:
             with self.subTest(registry=registry.name):
                 run = self.run_program("about", ["answer OK"], registry=False,
