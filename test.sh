@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Configures, builds and runs every test (unit, end-to-end, short fuzz runs).
+# Installs what it needs and this machine lacks (setup.sh), then configures,
+# builds and runs every test (unit, end-to-end, short fuzz runs).
 # BUILD_DIR names the build tree (default: build); FUZZ_SECONDS the time of each
 # fuzz run (default: 10).
 set -euo pipefail
 cd "$(dirname "$0")"
+./setup.sh test
 build=${BUILD_DIR:-build}
 fuzz_seconds=${FUZZ_SECONDS:-10}
 fuzz=OFF

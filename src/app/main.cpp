@@ -3,6 +3,7 @@
 // creates the public object and calls Exec, runs the script's further exec and
 // release lines, releases the object and saves the drawing.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "base/locale.h"
 #include "base/thread_state.h"
 #include "host/CallerCheck.h"
+#include "host/ProductInfo.h"
 #include "host/TWObj0100.h"
 #include "platform/cad/drawing.h"
 #include "platform/lisp/visual_lisp.h"
@@ -53,6 +55,37 @@ std::string registryFile(const Options& o) {
   return os::moduleFolder() + "/../etc/tarnwickstole/registry.reg";
 }
 
+void warnUnknownCommand(const std::string& command) {
+  std::cerr << kProgram << ": warning: '" << command
+            << "' is no command code or name; it is passed on as the code and runs nothing\n";
+}
+
+// The start-up reads its data folder from the registry; when it cannot, it shows
+// an error box about a file that it then misses. This says why, naming the file.
+// (The key is the one the start-up reads: the maker's, the product's, its version.)
+void reportDataFolder(const std::string& registry) {
+  std::error_code ec;
+  if (!std::filesystem::exists(registry, ec)) {
+    std::cerr << kProgram << ": the registry file " << registry
+              << " does not exist, so the data folder is unknown (see --registry)\n";
+    return;
+  }
+  const std::string key = "HKEY_LOCAL_MACHINE\\Software\\" + std::string(host::kCompanyName) + "\\" +
+                          std::string(host::kProductName) + "\\" + std::to_string(host::kVersionMajor) +
+                          "." + std::to_string(host::kVersionMinor);
+  const os::RegValue* value = os::registry().value(key, "InstallPath");
+  if (!value) {
+    std::cerr << kProgram << ": the registry file " << registry
+              << " names no data folder (no value \"InstallPath\" under [" << key << "])\n";
+    return;
+  }
+  std::string folder(value->data.begin(), value->data.end());
+  while (!folder.empty() && folder.back() == '\0') folder.pop_back();
+  if (!std::filesystem::is_directory(os::nativePath(folder), ec))
+    std::cerr << kProgram << ": the data folder " << folder << " that the registry file " << registry
+              << " names does not exist\n";
+}
+
 // The engine's message names the file and line; a bare classic error gets the path.
 std::string describe(const base::Error& e, const std::string& path) {
   std::string d = e.description();
@@ -67,16 +100,27 @@ int run(const Options& o) {
     transcriptFile.open(*o.transcript, std::ios::binary | std::ios::trunc);
     if (!transcriptFile) throw RunFailure{"cannot write the transcript " + *o.transcript};
   }
-  user::Transcript transcript(o.transcript ? static_cast<std::ostream&>(transcriptFile)
-                                           : std::cout);
+  // At the terminal the person sees everything in the view: the transcript goes
+  // only where --transcript says.
+  user::Transcript transcript =
+      o.transcript ? user::Transcript(transcriptFile)
+      : o.script   ? user::Transcript(std::cout)
+                   : user::Transcript::forTerminal(std::cout);
 
   // The user and the LISP world outlive the thread state, which refers to both.
-  std::unique_ptr<user::User> person;
+  std::unique_ptr<user::LineUser> person;
   if (o.script) {
     person = user::ScriptUser::fromFile(*o.script, transcript);
   } else {
     person = std::make_unique<user::TerminalUser>(std::cin, std::cout, transcript);
   }
+  // A top-level `exec` takes the command names as the command line does.
+  person->setCodeOf([](const std::string& word) {
+    bool known = false;
+    std::string code = commandCode(word, &known);
+    if (!known) warnUnknownCommand(word);
+    return code;
+  });
   auto lisp = std::make_shared<lisp::VisualLisp>(lisp::splitInterfaceNames(o.vlInterfaces));
 
   base::ThreadScope scope;
@@ -89,11 +133,18 @@ int run(const Options& o) {
   user::setCurrent(person.get());
 
   const std::string registry = registryFile(o);
+  bool readable = true;
   try {
     os::setRegistryFile(registry);
   } catch (const base::Error& e) {
-    throw RunFailure{describe(e, registry)};
+    if (e.number() == base::err::kInvalidFileFormat) throw RunFailure{describe(e, registry)};
+    // Unreadable: the start-up then finds no data folder and shows its error box.
+    std::cerr << kProgram << ": the registry file " << registry << " cannot be read ("
+              << e.description() << "), so the data folder is unknown\n";
+    os::setRegistryFile("");
+    readable = false;
   }
+  if (readable) reportDataFolder(registry);
   if (o.snapshots) ui::setSnapshotFolder(*o.snapshots);
   if (o.opener) os::setOpener(*o.opener);
 
@@ -134,6 +185,8 @@ int run(const Options& o) {
   }
   object.reset();
 
+  // In place, a drawing that the run left as it was is not rewritten.
+  if (!o.output && !drawing->modified()) return 0;
   const std::string target = o.output.value_or(o.drawing);
   try {
     drawing->save(target);
@@ -154,9 +207,7 @@ int main(int argc, char** argv) {
       std::cout << app::usage();
       return 0;
     }
-    if (!options.knownCommand)
-      std::cerr << app::kProgram << ": warning: '" << options.command
-                << "' is no command code or name; it is passed on as the code and runs nothing\n";
+    if (!options.knownCommand) app::warnUnknownCommand(options.command);
     return app::run(options);
   } catch (const app::UsageError& e) {
     std::cerr << app::kProgram << ": " << e.what() << "\nTry 'quillarven --help'.\n";

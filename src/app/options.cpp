@@ -48,6 +48,10 @@ Options parseOptions(const std::vector<std::string>& args) {
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (!optionsEnded && arg == "-h") {
+      o.help = true;
+      continue;
+    }
     if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
       positional.push_back(arg);
       continue;
@@ -96,7 +100,8 @@ std::string usage() {
   return R"(Usage: quillarven [options] DRAWING COMMAND
 
 Opens the DXF drawing DRAWING, runs COMMAND on it as the CAD host's start-up
-routine does, then saves the drawing (in place, or to --output).
+routine does, then saves the drawing: to --output, else in place when the run
+changed it.
 
 COMMAND is a command code or its name:
   0 labels     label insertion
@@ -109,13 +114,15 @@ Any other text is passed on as the code as it stands, and runs nothing.
 
 The dialogs and prompts are answered by a script, or by you at the terminal.
 After the command, the script's top-level lines `exec CODE` (run another
-command on the same object, a new one after `release`) and `release` (end the
-object's life, which saves the settings) run in turn.
+command, a code or a name as above, on the same object, a new one after
+`release`) and `release` (end the object's life, which saves the settings) run
+in turn.
 
 Options:
   --script FILE          answers read from FILE (default: the terminal)
-  --transcript FILE      what was shown, one line each (default: standard output)
-  --output FILE          save the drawing to FILE instead of in place
+  --transcript FILE      what was shown, one line each (default: standard output
+                         with a script; at the terminal, which shows it all, none)
+  --output FILE          save the drawing to FILE (always) instead of in place
   --locale L             the number format: '.' or ',' as decimal separator, or a
                          locale name such as fr_FR (default: the environment's)
   --registry FILE        the registry file (default: $TARNWICKSTOLE_REGISTRY, else
@@ -125,7 +132,7 @@ Options:
   --vl-interfaces LIST   the Visual LISP interface names that answer, separated by
                          commas (default: VL.Application)
   --opener PROGRAM       the program that opens web addresses (default: none)
-  --help                 show this text
+  -h, --help             show this text
 
 Exit status: 0 after a normal run; 1 when the drawing cannot be read, the script
 fails or the save fails (the drawing file is then left as it was); 2 for a

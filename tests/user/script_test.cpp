@@ -164,7 +164,28 @@ TEST_F(ScriptTest, EveryScriptErrorNamesTheScriptAndItsLine) {
   auto& s = script("\n\nclick BtnReplace # go\n");
   s.dialogAction({});
   EXPECT_EQ(errorOf([&] { s.reject("BtnReplace is disabled"); }),
-            "replace.script:3: 'click BtnReplace # go': BtnReplace is disabled");
+            "replace.script:3: 'click BtnReplace': BtnReplace is disabled");  // without its comment
+}
+
+TEST_F(ScriptTest, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+  auto& s = script("\xEF\xBB\xBF" "click BtnOK\n");
+  EXPECT_EQ(s.dialogAction({}).control, "BtnOK");
+}
+
+TEST_F(ScriptTest, TopLevelExecHandsOverTheCodeItsWordStandsFor) {
+  auto& s = script("exec about\nexec 7\n");
+  s.setCodeOf([](const std::string& word) { return word == "about" ? std::string("5") : word; });
+  EXPECT_EQ(s.topLevel().code, "5");
+  EXPECT_EQ(s.topLevel().code, "7");
+  EXPECT_EQ(out_.str(), "exec \"5\"\nexec \"7\"\n");  // the code, as handed over
+}
+
+TEST_F(ScriptTest, ALookTellsTheDialogOnceItsLinesAreWritten) {
+  auto& s = script("look\nlook\nclick BtnOK\n");
+  int pictures = 0;
+  s.dialogAction(user::DialogView([] { return std::vector<std::string>{"look fmX \"X\""}; },
+                                  [&] { ++pictures; }));
+  EXPECT_EQ(pictures, 2);
 }
 
 TEST_F(ScriptTest, PromptsWriteTheirLineAndTakeTheirAnswers) {

@@ -66,10 +66,43 @@ TEST_F(TerminalTest, MessageBoxesShowTheirButtonsAndTakeOnlyThose) {
   auto& t = terminal("answer OK\nanswer no\nanswer No\n");
   EXPECT_EQ(t.message("Quillarven 1.0", user::Icon::Question, user::Buttons::YesNo, "Sure?"),
             user::Answer::No);
-  EXPECT_NE(shown_.str().find("message \"Quillarven 1.0\" question YesNo \"Sure?\""),
+  EXPECT_NE(shown_.str().find("message \"Quillarven 1.0\" question YesNo\n  Sure?\n"),
             std::string::npos);
   EXPECT_NE(shown_.str().find("error: the box has no button OK"), std::string::npos);
   EXPECT_NE(shown_.str().find("error: the box has no button no (it has Yes, No)"), std::string::npos);
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(TerminalTest, EachThingIsShownOnceAndAMessageWithItsLineBreaks) {
+  const std::string look = "look fmX \"X\" at 0 0 1 1 focus none pointer default";
+  auto& t = terminal("clik\nclose\nanswer Yes\nanswer OK\n");
+  t.dialogAction([&] { return std::vector<std::string>{look}; });
+  EXPECT_EQ(t.message("T", user::Icon::Information, user::Buttons::OK, "One\r\ntwo\nthree"),
+            user::Answer::OK);
+  const std::string shown = shown_.str();
+  EXPECT_EQ(count(shown, look), 1u) << shown;  // not again after the bad line
+  EXPECT_EQ(count(shown, "message \"T\" information OK\n  One\n  two\n  three\n"), 1u) << shown;
+  EXPECT_EQ(count(shown, "waiting for a message box answer"), 2u) << shown;
+  EXPECT_EQ(out_.str(), "message \"T\" information OK \"One\\r\\ntwo\\nthree\"\n");  // escaped there
+}
+
+TEST_F(TerminalTest, ALookShowsTheDialogOnceAndTheTranscriptOnlyWhereItIsTold) {
+  const std::string look = "look fmX \"X\" at 0 0 1 1 focus none pointer default";
+  std::ostringstream file;
+  user::Transcript terminalOnly = user::Transcript::forTerminal(file);
+  in_.str("look\nclose\n");
+  user::TerminalUser t(in_, shown_, terminalOnly);
+  t.dialogAction([&] { return std::vector<std::string>{look}; });
+  EXPECT_EQ(count(shown_.str(), look), 2u) << shown_.str();  // the view, then the look asked for
+  terminalOnly.help("aide.chm", 3, false);
+  terminalOnly.open("https://example.org");
+  terminalOnly.show("fmX", "X");
+  EXPECT_EQ(file.str(), "help \"aide.chm\" 3\nopen \"https://example.org\"\n");  // what no view shows
 }
 
 TEST_F(TerminalTest, TheEndOfInputStopsAWaitButEndsTheTopLevelQuietly) {

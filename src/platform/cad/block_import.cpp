@@ -64,6 +64,7 @@ dxf::Record* addRecord(DrawingData& d, std::vector<dxf::Tag> tags) {
   dxf::Record r;
   r.tags = std::move(tags);
   d.records.push_back(std::move(r));
+  ++d.edits;
   return &d.records.back();
 }
 

@@ -165,6 +165,7 @@ std::size_t ensureSection(DrawingData& d, std::string_view name) {
 void DrawingData::place(SpaceImpl& space, const NodePtr& node) {
   const std::size_t at = space.holder ? space.holder->endIndex : ensureSection(*this, "ENTITIES");
   auto& list = before[at];
+  ++edits;
   auto adopt = [&](const NodePtr& n) {
     list.push_back(Piece{nullptr, n.get()});
     nodes.push_back(n);
@@ -370,6 +371,7 @@ std::shared_ptr<Drawing> Drawing::fromText(std::string bytes, std::string fileNa
   std::shared_ptr<Drawing> d(new Drawing());
   d->d_ = std::make_unique<detail::DrawingData>();
   d->d_->load(std::move(bytes), std::move(fileName));
+  d->d_->edits = 0;  // handles given while loading are no change
   d->parts_ = std::make_unique<Parts>(d->d_.get());
   return d;
 }
@@ -383,6 +385,8 @@ std::shared_ptr<Drawing> Drawing::load(const std::string& path) {
 }
 
 std::string Drawing::text() { return d_->serialize(); }
+
+bool Drawing::modified() const { return d_->edits != 0; }
 
 void Drawing::save(const std::string& path) {
   // One atomic replacement for every file the system writes: a temporary file

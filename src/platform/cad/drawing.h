@@ -70,6 +70,9 @@ class Drawing final : public Document {
   // raises 75 (the target is left as it was) when that fails.
   void save(const std::string& path);
   std::string text();  // the DXF that save writes
+  // Whether anything was added, removed or set since the load (a reference
+  // inserted and deleted again counts; handles given while loading do not).
+  bool modified() const;
 
   Space& ModelSpace() override;
   cad::Blocks& Blocks() override;

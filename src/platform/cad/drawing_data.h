@@ -214,6 +214,9 @@ class DrawingData {
   std::uint64_t seedAtLoad = 0;
   std::uint64_t handlesAtLoad = 0;  // nextHandle once loaded
   std::uint32_t nextSeq = 0;
+  // Changes since the load (an entity, block, table entry or header value added,
+  // removed or set): what decides whether the drawing needs saving.
+  std::uint64_t edits = 0;
 
   std::deque<BlockDef> blockStore;
   std::vector<BlockDef*> blocks;  // file order, then added ones

@@ -46,6 +46,7 @@ void DrawingData::setHeaderValue(std::string_view name, int code, std::string_vi
     headerVars[std::string(name)] = static_cast<int>(header->tags.size() - 1);
   }
   header->dirty = true;
+  ++edits;
 }
 
 void DrawingData::loadFile(const std::string& path) { load(os::readFileBytes(path), path); }

@@ -145,6 +145,7 @@ void EntityNode::setRaw(int code, std::string_view value, std::string_view subcl
   auto& t = rec.tags;
   const dxf::Tag tag = doc->tag(code, value);
   rec.dirty = true;
+  ++doc->edits;
   if (const int i = find(code); i >= 0) {
     t[i] = tag;
     return;
@@ -194,6 +195,7 @@ void EntityNode::setPoint(int code, const Point& p, std::string_view subclass) {
     if (std::size_t(i) + 2 < t.size() && t[i + 2].code == code + 20) t[i + 2] = doc->tag(code + 20, dxf::formatReal(p.z));
     else if (!doc->r12 || p.z != 0) t.insert(t.begin() + i + 2, doc->tag(code + 20, dxf::formatReal(p.z)));
     rec.dirty = true;
+    ++doc->edits;
     return;
   }
   setReal(code, p.x, subclass);
@@ -206,6 +208,7 @@ void EntityNode::removeGroup(int code) {
   if (const int i = find(code); i >= 0) {
     rec.tags.erase(rec.tags.begin() + i);
     rec.dirty = true;
+    if (doc) ++doc->edits;
   }
 }
 
@@ -397,6 +400,7 @@ void EntityNode::checkAlive() const {
 void EntityNode::markErased() {
   if (gone) return;
   gone = true;
+  if (doc) ++doc->edits;
   if (doc && space) doc->unindex(*this);
   for (auto& c : children) c->gone = true;
 }

@@ -32,10 +32,10 @@ void run(Form& form, const std::function<void()>& handler) {
 
 }  // namespace
 
-// The number of a new show, and the picture of show `n` when a snapshot folder
-// is set (snapshot.cpp).
+// The number of a new picture (a show or a `look`), and picture `n` when a
+// snapshot folder is set (snapshot.cpp).
 int countShow();
-void writeSnapshot(const Form& form, int n);
+void writeSnapshot(const Form& form, int n, std::string_view suffix = {});
 
 Form::Form(FormDesign design)
     : name_(std::move(design.name)),
@@ -173,7 +173,8 @@ void Form::showModal(Form* owner) {
 void Form::runLoop() {
   while (visible()) {
     user::User& u = user::current();
-    user::DialogAction action = u.dialogAction([this] { return lookLines(*this); });
+    user::DialogAction action = u.dialogAction(user::DialogView(
+        [this] { return lookLines(*this); }, [this] { writeSnapshot(*this, countShow(), "-look"); }));
     dispatch(action);
   }
 }

@@ -23,7 +23,8 @@ bool entryIndexAt(const std::vector<Word>& words, std::string_view rest) {
 }
 }  // namespace
 
-std::vector<Word> splitLine(std::string_view line) {
+std::vector<Word> splitLine(std::string_view line, std::size_t* commentAt) {
+  if (commentAt) *commentAt = std::string_view::npos;
   std::vector<Word> words;
   std::size_t i = 0;
   const std::size_t n = line.size();
@@ -32,7 +33,10 @@ std::vector<Word> splitLine(std::string_view line) {
     if (i >= n) break;
     // '#' starts a comment wherever it stands outside quotes, but for the
     // entry index of `choose C #N`, which the grammar itself writes with it.
-    if (line[i] == '#' && !entryIndexAt(words, line.substr(i))) break;
+    if (line[i] == '#' && !entryIndexAt(words, line.substr(i))) {
+      if (commentAt) *commentAt = i;
+      break;
+    }
     Word w;
     if (line[i] == '"') {
       w.quoted = true;
@@ -60,6 +64,7 @@ std::vector<Word> splitLine(std::string_view line) {
       while (i < n && !blank(line[i])) {
         if (line[i] == '"') throw SyntaxError("a quote inside a word");
         if (line[i] == '#' && !(index && w.text.empty())) {
+          if (commentAt) *commentAt = i;
           words.push_back(std::move(w));
           return words;
         }
@@ -151,8 +156,10 @@ std::vector<std::string> actionsHelp(Wait wait) {
     case Wait::File:
       return {"file PATH          the chosen file", "cancel             Cancel"};
     case Wait::TopLevel:
-      return {"exec CODE          run the entry method again with QVL101 set to CODE",
-              "release            release the public object", "quit               end the run"};
+      return {"exec CODE|NAME     run command CODE (0 to 5) or NAME (labels, replace, extract,",
+              "                   reinsert, help, about) on the same object, a new one after release",
+              "release            end the object's life (its settings are saved)",
+              "quit               end the run"};
   }
   return {};
 }
@@ -365,6 +372,7 @@ std::vector<Word> LineUser::next(const Shown& shown, const EntityLister* lister,
       }
       std::vector<std::string> lines = (*view)();
       transcript_->lines(lines);
+      view->looked();
       echo(lines);
       continue;
     }
@@ -522,9 +530,16 @@ SelectionAnswer LineUser::selection(const EntityLister& lister) {
 Answer LineUser::message(std::string_view title, Icon icon, Buttons buttons,
                          std::string_view text) {
   transcript_->message(title, iconWord(icon), buttonsWord(buttons), text);
+  // The view shows the text as the box does, its line breaks as such.
   Shown shown{Wait::Message,
               {"message " + quote(title) + " " + std::string(iconWord(icon)) + " " +
-               std::string(buttonsWord(buttons)) + " " + quote(text)}};
+               std::string(buttonsWord(buttons))}};
+  for (std::string_view rest = text;;) {
+    const std::size_t end = rest.find_first_of("\r\n");
+    shown.lines.push_back("  " + std::string(rest.substr(0, end)));
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + (rest.substr(end, 2) == "\r\n" ? 2 : 1));
+  }
   const std::vector<Answer> allowed = answersOf(buttons);
   for (;;) {
     std::vector<Word> words = next(shown, nullptr, nullptr);
@@ -588,7 +603,7 @@ TopLevelAction LineUser::topLevel() {
       if (is(words, "exec")) {
         arity(words, 2, "exec CODE");
         a.kind = TopLevelAction::Kind::Exec;
-        a.code = words[1].text;
+        a.code = codeOf_ ? codeOf_(words[1].text) : words[1].text;
         transcript_->exec(a.code);
       } else if (is(words, "release")) {
         arity(words, 1, "release");

@@ -2,6 +2,7 @@
 // line, and every wait answered from such lines.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -28,8 +29,9 @@ class SyntaxError : public std::runtime_error {
 // Splits a line into words: blanks separate them, a word in double quotes may
 // hold blanks, \" and \\ (any other backslash stands as it is). Outside quotes
 // a `#` starts a comment wherever it stands, but for the N of `choose C #N`.
-// Raises SyntaxError for an unterminated quote.
-std::vector<Word> splitLine(std::string_view line);
+// Raises SyntaxError for an unterminated quote. `commentAt` gets where the
+// comment starts (npos when the line has none).
+std::vector<Word> splitLine(std::string_view line, std::size_t* commentAt = nullptr);
 
 // A number as scripts give it: '.' as the decimal point whatever the locale.
 std::optional<double> parseNumber(std::string_view text);
@@ -71,6 +73,11 @@ class LineUser : public User {
                   std::string_view proposed) override;
   TopLevelAction topLevel() override;
 
+  // What the word of a top-level `exec` stands for: the code handed over and
+  // recorded (the program maps its command names); as written when unset.
+  using CodeOf = std::function<std::string(const std::string& word)>;
+  void setCodeOf(CodeOf codeOf) { codeOf_ = std::move(codeOf); }
+
  protected:
   LineUser(Transcript& transcript, std::string folder);
 
@@ -99,6 +106,7 @@ class LineUser : public User {
 
   Transcript* transcript_;
   std::string folder_;
+  CodeOf codeOf_;
 };
 
 }  // namespace user

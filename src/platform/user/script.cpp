@@ -21,6 +21,13 @@ std::vector<std::string> splitLines(std::string_view text) {
   return lines;
 }
 
+// Editors that save UTF-8 with a byte-order mark put it before the first line.
+std::string_view withoutBom(std::string_view text) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
+  return text;
+}
+
 std::string trimmed(std::string_view s) {
   const auto b = s.find_first_not_of(" \t");
   if (b == std::string_view::npos) return {};
@@ -31,7 +38,7 @@ std::string trimmed(std::string_view s) {
 
 ScriptUser::ScriptUser(std::string_view text, std::string name, std::string folder,
                        Transcript& transcript)
-    : LineUser(transcript, std::move(folder)), name_(std::move(name)), lines_(splitLines(text)) {}
+    : LineUser(transcript, std::move(folder)), name_(std::move(name)), lines_(splitLines(withoutBom(text))) {}
 
 std::unique_ptr<ScriptUser> ScriptUser::fromFile(const std::string& path, Transcript& transcript) {
   std::ifstream in(path, std::ios::binary);
@@ -53,7 +60,14 @@ std::optional<std::string> ScriptUser::readLine(const Shown&) {
 }
 
 void ScriptUser::fail(std::string_view why) const {
-  const std::string line = next_ == 0 ? std::string() : trimmed(lines_[next_ - 1]);
+  std::string_view text = next_ == 0 ? std::string_view() : std::string_view(lines_[next_ - 1]);
+  // The action as written, without its comment.
+  std::size_t comment = std::string_view::npos;
+  try {
+    splitLine(text, &comment);
+  } catch (const SyntaxError&) {
+  }
+  const std::string line = trimmed(text.substr(0, comment));
   throw ScriptError(where() + ": '" + line + "': " + std::string(why));
 }
 

@@ -17,6 +17,24 @@ TerminalUser::TerminalUser(std::istream& in, std::ostream& out, Transcript& tran
     : LineUser(transcript, currentFolder()), in_(&in), out_(&out) {}
 
 std::optional<std::string> TerminalUser::readLine(const Shown& shown) {
+  // Asked again after an error, a `list` or a `look`, what is on the screen
+  // already is not shown again: each thing is seen once.
+  if (!again_ || shown.wait != lastWait_ || shown.lines != lastLines_) show(shown);
+  again_ = false;
+  lastWait_ = shown.wait;
+  lastLines_ = shown.lines;
+  *out_ << "waiting for " << waitName(shown.wait) << " ('help' lists the actions)> "
+        << std::flush;
+  std::string line;
+  if (!std::getline(*in_, line)) {
+    *out_ << '\n';
+    return std::nullopt;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+void TerminalUser::show(const Shown& shown) {
   // A person sees the visible controls only: a control line marked hidden
   // goes, with the column, row and selected lines of a list view that follow
   // it (every line after the first that is no control line).
@@ -31,19 +49,17 @@ std::optional<std::string> TerminalUser::readLine(const Shown& shown) {
     }
     if (!skipping) *out_ << line << '\n';
   }
-  *out_ << "waiting for " << waitName(shown.wait) << " ('help' lists the actions)> "
-        << std::flush;
-  std::string line;
-  if (!std::getline(*in_, line)) {
-    *out_ << '\n';
-    return std::nullopt;
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
 }
 
-void TerminalUser::bad(std::string_view why) { *out_ << "error: " << why << '\n'; }
-void TerminalUser::reject(std::string_view why) { *out_ << "error: " << why << '\n'; }
+void TerminalUser::bad(std::string_view why) {
+  *out_ << "error: " << why << '\n';
+  again_ = true;
+}
+
+void TerminalUser::reject(std::string_view why) {
+  *out_ << "error: " << why << '\n';
+  again_ = true;
+}
 
 void TerminalUser::ended(Wait wait) {
   throw ScriptError("the input ends while the program waits for " + std::string(waitName(wait)));
@@ -51,6 +67,7 @@ void TerminalUser::ended(Wait wait) {
 
 void TerminalUser::echo(const std::vector<std::string>& lines) {
   for (const auto& line : lines) *out_ << line << '\n';
+  again_ = true;
 }
 
 }  // namespace user

@@ -26,8 +26,13 @@ class TerminalUser : public LineUser {
   bool interactive() const override { return true; }
 
  private:
+  void show(const Shown& shown);
+
   std::istream* in_;
   std::ostream* out_;
+  bool again_ = false;  // the same wait asks again
+  std::optional<Wait> lastWait_;
+  std::vector<std::string> lastLines_;
 };
 
 }  // namespace user

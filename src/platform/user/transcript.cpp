@@ -38,6 +38,10 @@ std::string point(const base::Point& p) {
 }
 
 void Transcript::line(std::string_view raw) {
+  if (all_) notice(raw);
+}
+
+void Transcript::notice(std::string_view raw) {
   *out_ << raw << '\n';
   out_->flush();
 }
@@ -68,10 +72,10 @@ void Transcript::file(bool save, std::string_view title, std::string_view filter
 }
 
 void Transcript::help(std::string_view file, long context, bool missing) {
-  line("help " + quote(file) + " " + std::to_string(context) + (missing ? " missing" : ""));
+  notice("help " + quote(file) + " " + std::to_string(context) + (missing ? " missing" : ""));
 }
 
-void Transcript::open(std::string_view target) { line("open " + quote(target)); }
+void Transcript::open(std::string_view target) { notice("open " + quote(target)); }
 
 void Transcript::exec(std::string_view code) { line("exec " + quote(code)); }
 

@@ -20,6 +20,14 @@ std::string point(const base::Point& p);  // X,Y,Z
 class Transcript {
  public:
   explicit Transcript(std::ostream& out) : out_(&out) {}
+  // The person at the terminal without a transcript file: the view shows the
+  // dialogs, prompts and boxes, so only what no view shows (the help viewer
+  // opening a file, the shell opening a target) reaches `out`.
+  static Transcript forTerminal(std::ostream& out) {
+    Transcript t(out);
+    t.all_ = false;
+    return t;
+  }
 
   void show(std::string_view form, std::string_view caption);
   void hide(std::string_view form);
@@ -36,7 +44,10 @@ class Transcript {
   void line(std::string_view raw);
 
  private:
+  void notice(std::string_view raw);  // written in either mode
+
   std::ostream* out_;
+  bool all_ = true;
 };
 
 }  // namespace user

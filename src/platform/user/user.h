@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "base/point.h"
@@ -70,8 +71,27 @@ struct TopLevelAction {
   std::string code;
 };
 
-// The text view of the active dialog, as `look` lines (the terminal shows it).
-using DialogView = std::function<std::vector<std::string>()>;
+// The text view of the active dialog, as `look` lines (the terminal shows it),
+// and what the dialog does once a `look` has written them (its picture).
+class DialogView {
+ public:
+  using Lines = std::function<std::vector<std::string>()>;
+  DialogView() = default;
+  template <class F>
+    requires std::is_invocable_r_v<std::vector<std::string>, F&>
+  DialogView(F lines, std::function<void()> looked = {})  // NOLINT: a view is its lines
+      : lines_(std::move(lines)), looked_(std::move(looked)) {}
+
+  explicit operator bool() const { return static_cast<bool>(lines_); }
+  std::vector<std::string> operator()() const { return lines_(); }
+  void looked() const {
+    if (looked_) looked_();
+  }
+
+ private:
+  Lines lines_;
+  std::function<void()> looked_;
+};
 // Answers `list [X,Y [R]]` at a drawing prompt: one line per entity.
 using EntityLister =
     std::function<std::vector<std::string>(std::optional<base::Point> at, double radius)>;
