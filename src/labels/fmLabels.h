@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "acad/acad.h"
 #include "base/value.h"
-#include "platform/cad/object_model.h"
 #include "platform/ui/common_dialog.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
@@ -67,7 +67,7 @@ class fmLabels : public ui::Form {
   bool PointPicked = false;
   bool EntityPicked = false;
   bool PolyDone = false;
-  cad::EntityPtr PickedEntity;
+  acad::EntityPtr PickedEntity;
   std::array<double, 3> PolyValues{};
 
   // Handlers.
