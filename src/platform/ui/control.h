@@ -63,6 +63,10 @@ struct Design {
   Design& tip(std::string text) { toolTip = std::move(text); return *this; }
 };
 
+// The design of a control at that place of the tab order, where most designs
+// start: `ui::tab(3).hidden()`.
+inline Design tab(int index) { return Design().tab(index); }
+
 // Where a control lives: the form itself, or a frame or picture box of it.
 class Parent {
  public:
