@@ -429,7 +429,7 @@ std::string fmReInsert::GetParamValue(std::string_view name, int line) const {
   for (int k = 1; k <= rows; ++k) {
     const ui::ListItem& row = ListView1.row(k);
     if (!base::equalsExact(row.text(), name)) continue;
-    const std::string mapping = row.subItem(1);
+    std::string mapping = row.subItem(1);
     for (int c = 1; c <= ListView2.columnCount(); ++c) {
       if (!base::equalsExact(ListView2.column(c).text, mapping)) continue;
       const ui::ListItem& data = ListView2.row(line);

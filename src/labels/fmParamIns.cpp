@@ -73,11 +73,8 @@ void fmParamIns::Option2_Click() {
   int automatic = 0;
   for (int row = 0; row < dialog.ListView1.rowCount() && !broken; ++row) {
     const int mode = fmLabels::ModeOf(row);
-    if (isPolyclic(mode)) {
-      broken = true;
-    } else if (mode != kSaisieManuel && ++automatic > 1) {
-      broken = true;
-    }
+    // A polyclic mode breaks it at once, otherwise a second automatic one.
+    broken = isPolyclic(mode) || (mode != kSaisieManuel && ++automatic > 1);
   }
   if (!broken) return;
 

@@ -41,6 +41,7 @@ TEST_F(ToolkitTest, LookLinesGiveTheFormAndEveryControlInCreationOrder) {
   f.setMousePointer(ui::MousePointer::Busy);
   EXPECT_EQ(ui::lookLines(f),
             (std::vector<std::string>{
+                // Long lines are split in two.  NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
                 "look fmLook \"Tarnwickstole 1.0 : \\\"Look\\\"\" at 100 200 6090 4480 focus none "
                 "pointer busy",
                 "  Frame1 frame visible enabled at 180 540 5000 3000 \"Valeurs\"",
