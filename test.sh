@@ -36,3 +36,29 @@ if [ "$fuzz" = ON ]; then
 fi
 
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)"
+
+# The unit and end-to-end tests again in the sanitizer tree of the fuzz targets
+# (address and undefined behaviour, clang): a memory fault or undefined
+# behaviour fails the run.
+if [ "$fuzz" = ON ]; then
+  ninja -C "$build-fuzz"
+  ctest --test-dir "$build-fuzz" --output-on-failure --no-tests=error -j "$(nproc)"
+fi
+
+# clang-tidy with the checks of .clang-tidy over src, tests and bench (the main
+# tree is configured with the benchmarks); any finding fails the run.
+# tidy_skip: what is left out for now, an extended regular expression over the
+# paths from the top (TIDY_SKIP overrides it; empty checks every file).
+tidy_skip=${TIDY_SKIP-'^(src/platform/cad/|bench/replace\.cpp$)'}
+tidy=$(command -v clang-tidy-14 || command -v clang-tidy || true)
+if [ -n "$tidy" ]; then
+  tidy_files=$(sed -n 's|^ *"file": "\(.*\)",\{0,1\}$|\1|p' "$build/compile_commands.json" |
+    sed "s|^$PWD/||" | grep -E '^(src|tests|bench)/' | grep -Ev "${tidy_skip:-^$}" | sort -u)
+  echo "clang-tidy over $(wc -l <<<"$tidy_files") files"
+  if ! xargs -P "$(nproc)" -n 1 "$tidy" -p "$build" --quiet <<<"$tidy_files" \
+      >"$build/clang-tidy.out" 2>"$build/clang-tidy.log"; then
+    cat "$build/clang-tidy.out"
+    echo "clang-tidy found the above (its messages: $build/clang-tidy.log)"
+    exit 1
+  fi
+fi
