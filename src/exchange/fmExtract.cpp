@@ -78,23 +78,11 @@ fmExtract::fmExtract()
 void fmExtract::Form_Initialize() {
   host::SetupForm(*this);
   ListView2.setView(ui::ListViewMode::Report);
-  // All four are read first: each size change runs the resize rule, which
-  // stores the current place (and raises a size below the minimum).
-  const double width = StoredGeometry(kExtractGeometryRow, kGeometryWidth);
-  const double height = StoredGeometry(kExtractGeometryRow, kGeometryHeight);
-  const double left = StoredGeometry(kExtractGeometryRow, kGeometryLeft);
-  const double top = StoredGeometry(kExtractGeometryRow, kGeometryTop);
-  setWidth(width);
-  setHeight(height);
-  setLeft(left);
-  setTop(top);
+  RestoreGeometry(*this, kExtractGeometryRow);
 }
 
 void fmExtract::Form_Resize() {
-  const double dh = base::roundHalfEven(height() - kMinHeight);
-  const double dw = base::roundHalfEven(width() - kMinWidth);
-  StoreGeometry(kExtractGeometryRow, kGeometryLeft, left());
-  StoreGeometry(kExtractGeometryRow, kGeometryTop, top());
+  const auto [dw, dh] = BeginResize(*this, kExtractGeometryRow, kMinWidth, kMinHeight);
   if (dh >= 0) {
     Frame2.setHeight(dh + 5295);
     ListView2.setHeight(dh + 4935);

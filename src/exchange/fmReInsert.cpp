@@ -153,23 +153,11 @@ void fmReInsert::Form_Initialize() {
   noDataCaption_ = Frame2.caption();
   AddParameterRows();
   RefreshCombo1();
-  // All four are read first: each size change runs the resize rule, which
-  // stores the current place (and raises a size below the minimum).
-  const double width = StoredGeometry(kReInsertGeometryRow, kGeometryWidth);
-  const double height = StoredGeometry(kReInsertGeometryRow, kGeometryHeight);
-  const double left = StoredGeometry(kReInsertGeometryRow, kGeometryLeft);
-  const double top = StoredGeometry(kReInsertGeometryRow, kGeometryTop);
-  setWidth(width);
-  setHeight(height);
-  setLeft(left);
-  setTop(top);
+  RestoreGeometry(*this, kReInsertGeometryRow);
 }
 
 void fmReInsert::Form_Resize() {
-  const double dh = base::roundHalfEven(height() - kMinHeight);
-  const double dw = base::roundHalfEven(width() - kMinWidth);
-  StoreGeometry(kReInsertGeometryRow, kGeometryLeft, left());
-  StoreGeometry(kReInsertGeometryRow, kGeometryTop, top());
+  const auto [dw, dh] = BeginResize(*this, kReInsertGeometryRow, kMinWidth, kMinHeight);
   if (dh >= 0) {
     Frame1.setHeight(5655 + dh);
     Frame2.setHeight(Frame1.height());
