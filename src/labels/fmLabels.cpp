@@ -376,7 +376,7 @@ std::string fmLabels::AutoVal(std::int32_t LIndex, std::int32_t AutoCase) {
     case kPerimetrePolyclic:
     case kAirePolyclic:
       on([&] { PolyOnce(); });
-      v = base::Value(PolyValues[static_cast<std::size_t>((AutoCase - kLongueurPolyclic) / 2)]);
+      v = base::Value(PolyValues[contourMeasureOf(AutoCase)]);
       break;
     case kIncrement:
       on([&] { v = Increm(LIndex); });
@@ -442,49 +442,32 @@ std::array<double, 3> fmLabels::LongPeriAirePoly() {
   return {length, perimeter, std::abs(area)};
 }
 
-base::Value fmLabels::ClicLong(std::int32_t AutoMode) {
+base::Value fmLabels::ClicMeasure(std::int32_t AutoMode, ContourMeasure measure,
+                                  std::string_view prompt) {
   base::Value v;
   base::ResumeNext on;
   if (AutoMode == 1) {
     on([&] {
-      const cad::EntityPick pick = acad::Utility().GetEntity(kPromptLength);
+      const cad::EntityPick pick = acad::Utility().GetEntity(prompt);
       PickPoint() = pick.pickPoint;
-      v = lengthOf(pick.entity);
+      v = measure == kContourArea ? base::Value(acad::Area(pick.entity)) : lengthOf(pick.entity);
     });
   } else if (AutoMode == 2) {
-    on([&] { v = base::Value(LongPeriAirePoly()[0]); });
+    on([&] { v = base::Value(LongPeriAirePoly()[measure]); });
   }
   return v;
+}
+
+base::Value fmLabels::ClicLong(std::int32_t AutoMode) {
+  return ClicMeasure(AutoMode, kContourLength, kPromptLength);
 }
 
 base::Value fmLabels::ClicPerim(std::int32_t AutoMode) {
-  base::Value v;
-  base::ResumeNext on;
-  if (AutoMode == 1) {
-    on([&] {
-      const cad::EntityPick pick = acad::Utility().GetEntity(kPromptPerimeter);
-      PickPoint() = pick.pickPoint;
-      v = lengthOf(pick.entity);
-    });
-  } else if (AutoMode == 2) {
-    on([&] { v = base::Value(LongPeriAirePoly()[1]); });
-  }
-  return v;
+  return ClicMeasure(AutoMode, kContourPerimeter, kPromptPerimeter);
 }
 
 base::Value fmLabels::ClicAire(std::int32_t AutoMode) {
-  base::Value v;
-  base::ResumeNext on;
-  if (AutoMode == 1) {
-    on([&] {
-      const cad::EntityPick pick = acad::Utility().GetEntity(kPromptArea);
-      PickPoint() = pick.pickPoint;
-      v = base::Value(acad::Area(pick.entity));
-    });
-  } else if (AutoMode == 2) {
-    on([&] { v = base::Value(LongPeriAirePoly()[2]); });
-  }
-  return v;
+  return ClicMeasure(AutoMode, kContourArea, kPromptArea);
 }
 
 base::Value fmLabels::ClicCalque() {

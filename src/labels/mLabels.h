@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -49,6 +50,22 @@ inline constexpr std::array<std::string_view, 10> kSamples = {
 // The modes whose value comes from a contour clicked point by point.
 constexpr bool isPolyclic(int mode) {
   return mode == kLongueurPolyclic || mode == kPerimetrePolyclic || mode == kAirePolyclic;
+}
+
+// The three measures of a contour clicked point by point, in the order
+// fmLabels::LongPeriAirePoly gives them.
+enum ContourMeasure : std::size_t { kContourLength = 0, kContourPerimeter = 1, kContourArea = 2 };
+
+// The measure a polyclic mode shows.
+constexpr ContourMeasure contourMeasureOf(int polyclicMode) {
+  switch (polyclicMode) {
+    case kPerimetrePolyclic:
+      return kContourPerimeter;
+    case kAirePolyclic:
+      return kContourArea;
+    default:
+      return kContourLength;
+  }
 }
 
 // The rows of AttData.
