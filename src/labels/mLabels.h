@@ -90,7 +90,6 @@ class AttDataTable {
   // `columns` empty columns (at least one).
   void reset(int columns);
   int columns() const noexcept { return static_cast<int>(cells_.size()); }
-  bool hasColumn(int column) const noexcept { return column >= 0 && column < columns(); }
 
   // Raises 9 for a row outside 0..5 or a negative column.
   const base::Value& at(int row, int column) const;

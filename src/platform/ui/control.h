@@ -103,7 +103,6 @@ class Control {
   const std::string& name() const noexcept { return name_; }
   Form& form() const noexcept { return *form_; }
   Control* container() const noexcept { return container_; }  // null: the form
-  bool isContainer() const noexcept { return kind_ == Kind::Frame || kind_ == Kind::PictureBox; }
 
   // Label, button, check box, option button and frame have a caption; the
   // others raise 438 on caption()/setCaption().
