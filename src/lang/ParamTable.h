@@ -12,8 +12,7 @@ namespace lang {
 inline constexpr int kParamTableRows = 31;
 inline constexpr int kParamTableColumns = 5;
 
-using ParamTableCells =
-    std::array<std::array<std::string, kParamTableColumns>, kParamTableRows>;
+using ParamTableCells = std::array<std::array<std::string, kParamTableColumns>, kParamTableRows>;
 
 // The table of one thread, and whether a start-up of the thread has loaded it.
 struct ParamTableState {
