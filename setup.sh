@@ -3,13 +3,14 @@
 #   ./setup.sh demo   what building the program needs: compiler, CMake, Ninja,
 #                     GoogleTest and ICU (the configuration requires both)
 #   ./setup.sh test   that, and what the tests need: Google Benchmark, ezdxf,
-#                     clang with its runtime libraries for the fuzz runs
+#                     clang with its runtime libraries for the fuzz and sanitizer
+#                     runs, clang-tidy for the static checks
 # Nothing is done when everything is installed. apt-get runs as root, else
 # through sudo; when neither works the missing packages are named.
 set -euo pipefail
 
 build_pkgs="cmake ninja-build g++ libgtest-dev libgmock-dev libicu-dev"
-test_pkgs="libbenchmark-dev python3 python3-ezdxf clang libclang-rt-dev"
+test_pkgs="libbenchmark-dev python3 python3-ezdxf clang libclang-rt-dev clang-tidy"
 
 case "${1:-}" in
   demo) pkgs=$build_pkgs ;;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what it needs and this machine lacks (setup.sh), then configures,
-# builds and runs every test (unit, end-to-end, short fuzz runs).
+# builds and runs every test (unit, end-to-end, short fuzz runs; with clang the
+# tests again under sanitizers; with clang-tidy its checks).
 # BUILD_DIR names the build tree (default: build); FUZZ_SECONDS the time of each
 # fuzz run (default: 10).
 set -euo pipefail
@@ -37,4 +38,31 @@ if [ "$fuzz" = ON ]; then
   done
 fi
 
+# The unit and end-to-end tests in the sanitizer tree of the fuzz targets
+# (address and undefined behaviour, clang): a memory fault or undefined
+# behaviour fails the run.
+if [ "$fuzz" = ON ]; then
+  ninja -C "$build-fuzz"
+  ctest --test-dir "$build-fuzz" --output-on-failure --no-tests=error -j "$(nproc)"
+fi
+
+# clang-tidy with the checks of .clang-tidy over src, tests and bench (the main
+# tree is configured with the benchmarks); any finding fails the run.
+# tidy_skip: what is left out for now, an extended regular expression over the
+# paths from the top (TIDY_SKIP overrides it; empty checks every file).
+tidy_skip=${TIDY_SKIP-'^(src/platform/cad/|bench/replace\.cpp$)'}
+tidy=$(command -v clang-tidy-14 || command -v clang-tidy || true)
+if [ -n "$tidy" ]; then
+  tidy_files=$(sed -n 's|^ *"file": "\(.*\)",\{0,1\}$|\1|p' "$build/compile_commands.json" |
+    sed "s|^$PWD/||" | grep -E '^(src|tests|bench)/' | grep -Ev "${tidy_skip:-^$}" | sort -u)
+  echo "clang-tidy over $(wc -l <<<"$tidy_files") files"
+  if ! xargs -P "$(nproc)" -n 1 "$tidy" -p "$build" --quiet <<<"$tidy_files" \
+      >"$build/clang-tidy.out" 2>"$build/clang-tidy.log"; then
+    cat "$build/clang-tidy.out"
+    echo "clang-tidy found the above (its messages: $build/clang-tidy.log)"
+    exit 1
+  fi
+fi
+
+# The main tree's tests last, so that their summary closes the run.
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)"

@@ -75,7 +75,8 @@ const std::string& largeDrawing() {
     auto d = cad::Drawing::fromText(emptyDrawing(), "large.dxf");
     auto& ms = d->ModelSpace();
     for (int i = 0; i < kReferences; ++i) {
-      auto ref = ms.InsertBlock({double(i % 200) * 10, double(i / 200) * 10, 0}, "BLK" + std::to_string(i % kBlocks),
+      const int column = i % 200, row = i / 200;  // a grid of 200 references a row
+      auto ref = ms.InsertBlock({double(column) * 10, double(row) * 10, 0}, "BLK" + std::to_string(i % kBlocks),
                                 1, 1, 1, 0);
       const base::Value atts = ref->call("GetAttributes", {});
       for (const auto& a : atts.toArray()) a.toObject()->set("TextString", base::Value("V" + std::to_string(i)));
@@ -97,7 +98,7 @@ void BM_Load(benchmark::State& state) {
   const std::string& text = largeDrawing();
   base::ThreadScope scope;
   double heap = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     const std::size_t before = mallinfo2().uordblks;
     auto d = cad::Drawing::fromText(text, "large.dxf");
     heap = double(mallinfo2().uordblks - before) / (1024 * 1024);
@@ -112,7 +113,7 @@ BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 void BM_SaveUnchanged(benchmark::State& state) {
   base::ThreadScope scope;
   auto d = cad::Drawing::fromText(largeDrawing(), "large.dxf");
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     std::string out = d->text();
     benchmark::DoNotOptimize(out.data());
   }
@@ -127,7 +128,7 @@ void BM_SaveAllChanged(benchmark::State& state) {
   auto set = d->SelectionSets().Add("all");
   set->Select(5, {});
   for (int i = 0; i < set->Count(); ++i) set->Item(i)->set("Color", base::Value(std::int32_t(1)));
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     std::string out = d->text();
     benchmark::DoNotOptimize(out.data());
   }
@@ -140,7 +141,7 @@ void BM_SelectOneName(benchmark::State& state) {
   auto d = cad::Drawing::fromText(largeDrawing(), "large.dxf");
   auto set = d->SelectionSets().Add("SS1");
   const cad::Filter filter{{100, 2}, {base::Value("AcDbEntity"), base::Value("BLK3")}};
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     set->Clear();
     set->Select(5, filter);
   }
@@ -153,7 +154,7 @@ void BM_SelectPattern(benchmark::State& state) {
   auto d = cad::Drawing::fromText(largeDrawing(), "large.dxf");
   auto set = d->SelectionSets().Add("SS1");
   const cad::Filter filter{{100, 2}, {base::Value("AcDbEntity"), base::Value("BLK[3]")}};
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     set->Clear();
     set->Select(5, filter);
   }
@@ -166,7 +167,7 @@ void BM_BlockNameLists(benchmark::State& state) {
   base::ThreadScope scope;
   auto d = cad::Drawing::fromText(largeDrawing(), "large.dxf");
   int inserted = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     auto set = d->SelectionSets().Add("sTemp");
     inserted = 0;
     auto& blocks = d->Blocks();

@@ -30,7 +30,7 @@ void BM_ReadLastKeyOf32767Lines(benchmark::State& state) {
     out << "Last=found\r\n";
   }
   base::ThreadScope scope;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     benchmark::DoNotOptimize(lang::LngKeyValue("Last", file.string(), false, ""));
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(file)));
@@ -47,7 +47,7 @@ void BM_SaveParamTable(benchmark::State& state) {
   for (int r = 0; r < lang::kParamTableRows; ++r)
     for (int c = 0; c < lang::kParamTableColumns; ++c) lang::ParamTable()[r][c] = std::to_string(r * c);
   lang::SaveParamTable();  // the first save appends the keys; later ones rewrite
-  for (auto _ : state) lang::SaveParamTable();
+  for ([[maybe_unused]] auto _ : state) lang::SaveParamTable();
   fs::remove(file);
 }
 BENCHMARK(BM_SaveParamTable)->Unit(benchmark::kMillisecond);

@@ -1,18 +1,20 @@
-# quill_library(NAME DIR DEPS...): a static library of every .cpp in DIR.
+# quill_library(NAME DIR [PUBLIC DEPS...] [PRIVATE DEPS...]): a static library of
+# every .cpp in DIR. PUBLIC names the libraries its headers include, PRIVATE those
+# only its sources include (tests/layers checks both lists against the includes).
 function(quill_library name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 _dep "" "" "PUBLIC;PRIVATE")
+  if(_dep_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "quill_library(${name}): dependencies go after PUBLIC or PRIVATE")
+  endif()
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   if(_srcs)
     add_library(${name} STATIC ${_srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${_dep_PUBLIC} PRIVATE ${_dep_PRIVATE})
   else()
     add_library(${name} INTERFACE)
-  endif()
-  get_target_property(_type ${name} TYPE)
-  if(_type STREQUAL "INTERFACE_LIBRARY")
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
-    target_link_libraries(${name} INTERFACE ${ARGN})
-  else()
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-    target_link_libraries(${name} PUBLIC ${ARGN})
+    target_link_libraries(${name} INTERFACE ${_dep_PUBLIC} ${_dep_PRIVATE})
   endif()
 endfunction()
 

@@ -1,18 +1,14 @@
 // The state of one user-interface thread, shared by every public object of it.
 #pragma once
 
-#include <array>
 #include <map>
 #include <memory>
-#include <string>
 #include <typeindex>
 #include <vector>
 
 #include "base/locale.h"
 
 namespace base {
-
-using ParamTableCells = std::array<std::array<std::string, 5>, 31>;
 
 class ThreadState {
  public:
@@ -24,10 +20,6 @@ class ThreadState {
   ThreadState& operator=(const ThreadState&) = delete;
 
   Locale locale;
-
-  // The settings table, and whether a start-up of this thread has loaded it.
-  ParamTableCells paramTable{};
-  bool paramTableLoaded = false;
 
   // State that a subsystem keeps per thread (its module variables, the dialogs'
   // default instances), created on first use.

@@ -2,6 +2,10 @@
 // column 0 width, 1 height, 2 left, 3 top, in twips, as texts.
 #pragma once
 
+namespace ui {
+class Form;
+}
+
 namespace exchange {
 
 inline constexpr int kGeometryWidth = 0;
@@ -17,5 +21,20 @@ double StoredGeometry(int row, int column);
 // The value as the text of a single-precision number in the user's locale
 // (whole twips give digits only).
 void StoreGeometry(int row, int column, double twips);
+
+// Gives the form the geometry stored in the row. All four are read first: each
+// size change runs the form's resize rule, which stores the current place (and
+// raises a size below the minimum).
+void RestoreGeometry(ui::Form& form, int row);
+
+// How far a form's size passes its minimum, in whole twips (negative below it).
+struct Growth {
+  double width;
+  double height;
+};
+
+// The opening of the dialogs' resize rule: stores the form's place in the row
+// and gives how far its size passes the minimum.
+Growth BeginResize(const ui::Form& form, int row, double minWidth, double minHeight);
 
 }  // namespace exchange

@@ -7,10 +7,6 @@
 
 namespace exchange {
 
-namespace {
-ui::Design at(int tab) { return ui::Design().tab(tab); }
-}  // namespace
-
 // Tab order: OKButton first, then CancelButton, BtnSelect, Label1, Text1.
 fmBMessage::fmBMessage()
     : ui::Form(host::DialogDesign("fmBMessage", "Message")
@@ -18,12 +14,12 @@ fmBMessage::fmBMessage()
                    .closes(ui::CloseBox::Release)
                    .client(6780, 1545)
                    .centre()),
-      Label1(*this, "Label1", {120, 240, 6495, 255}, "", at(3)),
-      Text1(*this, "Text1", {120, 1080, 375, 285}, "", at(4).hidden()),
-      Line1(*this, "Line1", 0, 720, 6960, 720, at(5)),
-      BtnSelect(*this, "BtnSelect", {1320, 960, 1215, 375}, "Recommencer", at(2)),
-      OKButton(*this, "OKButton", {2640, 960, 1695, 375}, "Zone de reférence", at(0)),
-      CancelButton(*this, "CancelButton", {4440, 960, 1215, 375}, "Annuler", at(1)) {
+      Label1(*this, "Label1", {120, 240, 6495, 255}, "", ui::tab(3)),
+      Text1(*this, "Text1", {120, 1080, 375, 285}, "", ui::tab(4).hidden()),
+      Line1(*this, "Line1", 0, 720, 6960, 720, ui::tab(5)),
+      BtnSelect(*this, "BtnSelect", {1320, 960, 1215, 375}, "Recommencer", ui::tab(2)),
+      OKButton(*this, "OKButton", {2640, 960, 1695, 375}, "Zone de reférence", ui::tab(0)),
+      CancelButton(*this, "CancelButton", {4440, 960, 1215, 375}, "Annuler", ui::tab(1)) {
   onInitialize = [this] { Form_Initialize(); };
   BtnSelect.onClick = [this] { BtnSelect_Click(); };
   OKButton.onClick = [this] { OKButton_Click(); };

@@ -46,8 +46,6 @@ constexpr const char* kDataTitles[] = {"X insertion", "Y insertion", "Z insertio
 // The first attribute value's column (columns from 1: N°, then the seven data).
 constexpr int kFirstAttributeColumn = 9;
 
-ui::Design at(int tab) { return ui::Design().tab(tab); }
-
 }  // namespace
 
 fmExtract::fmExtract()
@@ -55,16 +53,17 @@ fmExtract::fmExtract()
                    .sizable()
                    .closes(ui::CloseBox::Release)
                    .outer(kMinWidth, kMinHeight)),
-      Label0(*this, "Label0", {240, 240, 1095, 255}, "Nom du bloc :", at(4)),
-      Label1(*this, "Label1", {1320, 240, 6975, 255}, "", at(5)),
-      Frame2(*this, "Frame2", {240, 600, 8055, 5295}, "Données extraites", at(0)),
-      ListView2(Frame2, "ListView2", {120, 240, 7815, 4935}, at(1)),
-      CommonDialog1(Frame2, "CommonDialog1", at(9)),
-      BtnNew(*this, "BtnNew", {3120, 6000, 1215, 375}, "Nouveau", at(6)),
-      BtnSave(*this, "BtnSave", {4440, 6000, 1215, 375}, "Enregistrer", at(7)),
-      BtnErase(*this, "BtnErase", {5760, 6000, 1215, 375}, "Effacer", at(2)),
-      BtnClose(*this, "BtnClose", {7080, 6000, 1215, 375}, "Fermer", at(3)),
-      CheckBox1(*this, "CheckBox1", {960, 6120, 1335, 255}, "CheckBox1", at(8).hidden().checked()) {
+      Label0(*this, "Label0", {240, 240, 1095, 255}, "Nom du bloc :", ui::tab(4)),
+      Label1(*this, "Label1", {1320, 240, 6975, 255}, "", ui::tab(5)),
+      Frame2(*this, "Frame2", {240, 600, 8055, 5295}, "Données extraites", ui::tab(0)),
+      ListView2(Frame2, "ListView2", {120, 240, 7815, 4935}, ui::tab(1)),
+      CommonDialog1(Frame2, "CommonDialog1", ui::tab(9)),
+      BtnNew(*this, "BtnNew", {3120, 6000, 1215, 375}, "Nouveau", ui::tab(6)),
+      BtnSave(*this, "BtnSave", {4440, 6000, 1215, 375}, "Enregistrer", ui::tab(7)),
+      BtnErase(*this, "BtnErase", {5760, 6000, 1215, 375}, "Effacer", ui::tab(2)),
+      BtnClose(*this, "BtnClose", {7080, 6000, 1215, 375}, "Fermer", ui::tab(3)),
+      CheckBox1(*this, "CheckBox1", {960, 6120, 1335, 255}, "CheckBox1",
+                ui::tab(8).hidden().checked()) {
   onInitialize = [this] { Form_Initialize(); };
   onResize = [this] { Form_Resize(); };
   BtnNew.onClick = [this] { BtnNew_Click(); };
@@ -79,23 +78,11 @@ fmExtract::fmExtract()
 void fmExtract::Form_Initialize() {
   host::SetupForm(*this);
   ListView2.setView(ui::ListViewMode::Report);
-  // All four are read first: each size change runs the resize rule, which
-  // stores the current place (and raises a size below the minimum).
-  const double width = StoredGeometry(kExtractGeometryRow, kGeometryWidth);
-  const double height = StoredGeometry(kExtractGeometryRow, kGeometryHeight);
-  const double left = StoredGeometry(kExtractGeometryRow, kGeometryLeft);
-  const double top = StoredGeometry(kExtractGeometryRow, kGeometryTop);
-  setWidth(width);
-  setHeight(height);
-  setLeft(left);
-  setTop(top);
+  RestoreGeometry(*this, kExtractGeometryRow);
 }
 
 void fmExtract::Form_Resize() {
-  const double dh = base::roundHalfEven(height() - kMinHeight);
-  const double dw = base::roundHalfEven(width() - kMinWidth);
-  StoreGeometry(kExtractGeometryRow, kGeometryLeft, left());
-  StoreGeometry(kExtractGeometryRow, kGeometryTop, top());
+  const auto [dw, dh] = BeginResize(*this, kExtractGeometryRow, kMinWidth, kMinHeight);
   if (dh >= 0) {
     Frame2.setHeight(dh + 5295);
     ListView2.setHeight(dh + 4935);

@@ -66,7 +66,6 @@ constexpr int kLastDataRow = 7;
 constexpr int kFirstOffsetRow = 8;
 constexpr int kLastOffsetRow = 10;
 
-ui::Design at(int tab) { return ui::Design().tab(tab); }
 
 bool endsWith(std::string_view text, std::string_view ending) { return text.ends_with(ending); }
 
@@ -112,23 +111,24 @@ fmReInsert::fmReInsert()
                    .sizable()
                    .closes(ui::CloseBox::Hide)
                    .outer(kMinWidth, kMinHeight)),
-      Frame1(*this, "Frame1", {240, 240, 2775, 5655}, "Attributs de ''", at(2)),
-      ListView1(Frame1, "ListView1", {120, 240, 2535, 4815}, at(6)),
-      LblVal(Frame1, "LblVal", {120, 5120, 735, 375}, "Valeur", at(13)),
-      ComboBox1(Frame1, "ComboBox1", {900, 5160, 1755, 315}, "", at(8)),
-      Frame2(*this, "Frame2", {3180, 240, 6375, 5655}, "Données d'insertion : ''", at(3)),
-      ListView2(Frame2, "ListView2", {120, 240, 6135, 5295}, at(7)),
-      CommonDialog1(Frame2, "CommonDialog1", at(14)),
-      Label1(*this, "Label1", {240, 6180, 975, 435}, "Nom du bloc", at(12)),
-      Combo1(*this, "Combo1", {1260, 6180, 1755, 315}, "", at(11)),
-      BtnData(*this, "BtnData", {3180, 6120, 1695, 375}, "Données d'insertion", at(5)),
-      BtnInsert(*this, "BtnInsert", {4980, 6120, 1215, 375}, "Insérer", at(1).disabled()),
+      Frame1(*this, "Frame1", {240, 240, 2775, 5655}, "Attributs de ''", ui::tab(2)),
+      ListView1(Frame1, "ListView1", {120, 240, 2535, 4815}, ui::tab(6)),
+      LblVal(Frame1, "LblVal", {120, 5120, 735, 375}, "Valeur", ui::tab(13)),
+      ComboBox1(Frame1, "ComboBox1", {900, 5160, 1755, 315}, "", ui::tab(8)),
+      Frame2(*this, "Frame2", {3180, 240, 6375, 5655}, "Données d'insertion : ''", ui::tab(3)),
+      ListView2(Frame2, "ListView2", {120, 240, 6135, 5295}, ui::tab(7)),
+      CommonDialog1(Frame2, "CommonDialog1", ui::tab(14)),
+      Label1(*this, "Label1", {240, 6180, 975, 435}, "Nom du bloc", ui::tab(12)),
+      Combo1(*this, "Combo1", {1260, 6180, 1755, 315}, "", ui::tab(11)),
+      BtnData(*this, "BtnData", {3180, 6120, 1695, 375}, "Données d'insertion", ui::tab(5)),
+      BtnInsert(*this, "BtnInsert", {4980, 6120, 1215, 375}, "Insérer", ui::tab(1).disabled()),
       Check1(*this, "Check1", {6300, 6060, 1275, 495}, "Ajouter un trait de repérage",
-             at(10).disabled()),
-      BtnClose(*this, "BtnClose", {7860, 6120, 1695, 375}, "Fermer", at(0)),
-      BtnBloc(*this, "BtnBloc", {2580, 4560, 1695, 375}, "Sélectionner un bloc", at(4).hidden()),
-      TxtName(*this, "TxtName", {6780, 60, 1215, 285}, "", at(9).hidden()),
-      CommonDialog2(*this, "CommonDialog2", at(15)) {
+             ui::tab(10).disabled()),
+      BtnClose(*this, "BtnClose", {7860, 6120, 1695, 375}, "Fermer", ui::tab(0)),
+      BtnBloc(*this, "BtnBloc", {2580, 4560, 1695, 375}, "Sélectionner un bloc",
+              ui::tab(4).hidden()),
+      TxtName(*this, "TxtName", {6780, 60, 1215, 285}, "", ui::tab(9).hidden()),
+      CommonDialog2(*this, "CommonDialog2", ui::tab(15)) {
   // Fixed titles, not translated.
   ListView1.addColumn("Paramètre", 800);
   ListView1.addColumn("Colonne-valeurs", 1200);
@@ -159,23 +159,11 @@ void fmReInsert::Form_Initialize() {
   noDataCaption_ = Frame2.caption();
   AddParameterRows();
   RefreshCombo1();
-  // All four are read first: each size change runs the resize rule, which
-  // stores the current place (and raises a size below the minimum).
-  const double width = StoredGeometry(kReInsertGeometryRow, kGeometryWidth);
-  const double height = StoredGeometry(kReInsertGeometryRow, kGeometryHeight);
-  const double left = StoredGeometry(kReInsertGeometryRow, kGeometryLeft);
-  const double top = StoredGeometry(kReInsertGeometryRow, kGeometryTop);
-  setWidth(width);
-  setHeight(height);
-  setLeft(left);
-  setTop(top);
+  RestoreGeometry(*this, kReInsertGeometryRow);
 }
 
 void fmReInsert::Form_Resize() {
-  const double dh = base::roundHalfEven(height() - kMinHeight);
-  const double dw = base::roundHalfEven(width() - kMinWidth);
-  StoreGeometry(kReInsertGeometryRow, kGeometryLeft, left());
-  StoreGeometry(kReInsertGeometryRow, kGeometryTop, top());
+  const auto [dw, dh] = BeginResize(*this, kReInsertGeometryRow, kMinWidth, kMinHeight);
   if (dh >= 0) {
     Frame1.setHeight(5655 + dh);
     Frame2.setHeight(Frame1.height());
@@ -435,7 +423,7 @@ std::string fmReInsert::GetParamValue(std::string_view name, int line) const {
   for (int k = 1; k <= rows; ++k) {
     const ui::ListItem& row = ListView1.row(k);
     if (!base::equalsExact(row.text(), name)) continue;
-    const std::string mapping = row.subItem(1);
+    std::string mapping = row.subItem(1);
     for (int c = 1; c <= ListView2.columnCount(); ++c) {
       if (!base::equalsExact(ListView2.column(c).text, mapping)) continue;
       const ui::ListItem& data = ListView2.row(line);

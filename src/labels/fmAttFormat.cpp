@@ -18,8 +18,6 @@ namespace labels {
 
 namespace {
 
-ui::Design at(int tab) { return ui::Design().tab(tab); }
-
 bool isParamRow(int mode) { return mode >= 0 && mode < lang::kParamTableRows; }
 
 // Heights of the value frame and of the dialog (outer) by layout.
@@ -35,22 +33,22 @@ fmAttFormat::fmAttFormat()
                    .fixed()
                    .closes(ui::CloseBox::None)
                    .client(5970, 3060)),
-      Frame1(*this, "Frame1", {240, 600, 4215, 2235}, "Valeur", at(4)),
-      Text4(Frame1, "Text4", {2040, 1740, 1995, 285}, "", at(14)),
-      Text3(Frame1, "Text3", {2040, 1380, 1995, 285}, "", at(13)),
-      Text2(Frame1, "Text2", {2040, 1020, 1995, 285}, "", at(12)),
-      Text1(Frame1, "Text1", {2040, 660, 1995, 285}, "", at(11)),
-      Combo1(Frame1, "Combo1", {2040, 1380, 1995, 315}, "", at(15)),
-      Label7(Frame1, "Label7", {240, 1800, 1755, 255}, "Pas d'incrémentation", at(10)),
-      Label6(Frame1, "Label6", {240, 1440, 1755, 255}, "Nombre de décimaux", at(9)),
-      Label5(Frame1, "Label5", {240, 1080, 1755, 255}, "Suffixe", at(8)),
-      Label4(Frame1, "Label4", {240, 720, 1755, 255}, "Préfixe", at(7)),
-      LabelMode(Frame1, "LabelMode", {1980, 360, 1755, 255}, "Longueur Auto Monoclic", at(6)),
-      Label2(Frame1, "Label2", {240, 360, 1755, 255}, "Mode de détermination :", at(5)),
-      CancelButton(*this, "CancelButton", {4620, 1140, 1215, 375}, "Annuler", at(1)),
-      OKButton(*this, "OKButton", {4620, 660, 1215, 375}, "OK", at(0)),
-      LabelTag(*this, "LabelTag", {1080, 240, 4815, 255}, "Tag", at(3)),
-      Label1(*this, "Label1", {240, 240, 735, 255}, "Attribut 1 :", at(2)) {
+      Frame1(*this, "Frame1", {240, 600, 4215, 2235}, "Valeur", ui::tab(4)),
+      Text4(Frame1, "Text4", {2040, 1740, 1995, 285}, "", ui::tab(14)),
+      Text3(Frame1, "Text3", {2040, 1380, 1995, 285}, "", ui::tab(13)),
+      Text2(Frame1, "Text2", {2040, 1020, 1995, 285}, "", ui::tab(12)),
+      Text1(Frame1, "Text1", {2040, 660, 1995, 285}, "", ui::tab(11)),
+      Combo1(Frame1, "Combo1", {2040, 1380, 1995, 315}, "", ui::tab(15)),
+      Label7(Frame1, "Label7", {240, 1800, 1755, 255}, "Pas d'incrémentation", ui::tab(10)),
+      Label6(Frame1, "Label6", {240, 1440, 1755, 255}, "Nombre de décimaux", ui::tab(9)),
+      Label5(Frame1, "Label5", {240, 1080, 1755, 255}, "Suffixe", ui::tab(8)),
+      Label4(Frame1, "Label4", {240, 720, 1755, 255}, "Préfixe", ui::tab(7)),
+      LabelMode(Frame1, "LabelMode", {1980, 360, 1755, 255}, "Longueur Auto Monoclic", ui::tab(6)),
+      Label2(Frame1, "Label2", {240, 360, 1755, 255}, "Mode de détermination :", ui::tab(5)),
+      CancelButton(*this, "CancelButton", {4620, 1140, 1215, 375}, "Annuler", ui::tab(1)),
+      OKButton(*this, "OKButton", {4620, 660, 1215, 375}, "OK", ui::tab(0)),
+      LabelTag(*this, "LabelTag", {1080, 240, 4815, 255}, "Tag", ui::tab(3)),
+      Label1(*this, "Label1", {240, 240, 735, 255}, "Attribut 1 :", ui::tab(2)) {
   onInitialize = [this] { Form_Initialize(); };
   OKButton.onClick = [this] { OKButton_Click(); };
   CancelButton.onClick = [this] { CancelButton_Click(); };

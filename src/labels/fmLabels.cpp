@@ -46,7 +46,6 @@ constexpr std::string_view kPromptOrientation = "Indiquer l'orientation :";
 constexpr std::string_view kPromptLeaderStart = "Indiquer le 1er point de la ligne de repère :";
 constexpr std::string_view kPromptLeaderEnd = "Indiquer le 2è point de la ligne de repère :";
 
-ui::Design at(int tab) { return ui::Design().tab(tab); }
 
 double pi() { return 4 * std::atan(1.0); }
 
@@ -85,23 +84,24 @@ fmLabels::fmLabels()
                    .fixed()
                    .closes(ui::CloseBox::Hide)
                    .client(7335, 4365)),
-      TxtCompt(*this, "TxtCompt", {5160, 3840, 435, 435}, "1", at(15).hidden()),
-      BtnImport(*this, "BtnImport", {5880, 120, 1275, 375}, "Parcourir...", at(0)),
-      Combo2(*this, "Combo2", {2100, 180, 2295, 315}, "", at(14).sortedList()),
-      BtnInserer(*this, "BtnInserer", {1560, 3840, 1275, 375}, "Insérer", at(2).disabled()),
-      BtnParametre(*this, "BtnParametre", {180, 3840, 1275, 375}, "Paramètres", at(3).disabled()),
-      BtnEtiquette(*this, "BtnEtiquette", {4500, 120, 1275, 375}, "Sélectionner...", at(4)),
-      Frame1(*this, "Frame1", {180, 540, 6975, 3135}, "Valeurs des attributs", at(7)),
-      Text1(Frame1, "Text1", {1860, 2640, 1875, 315}, "", at(13).disabled()),
-      Picture1(Frame1, "Picture1", {6300, 2460, 495, 555}, at(10).borderless()),
-      BtnAttFormat(Picture1, "BtnAttFormat", {60, 120, 435, 375}, "...", at(11).disabled()),
-      Combo1(Frame1, "Combo1", {3900, 2640, 2295, 315}, "Combo1", at(9).disabled()),
-      ListView1(Frame1, "ListView1", {180, 300, 6615, 2115}, at(8)),
-      Label3(Frame1, "Label3", {180, 2700, 1695, 255}, "_", at(12)),
-      OKButton(*this, "OKButton", {5880, 3840, 1275, 375}, "Fermer", at(1)),
+      TxtCompt(*this, "TxtCompt", {5160, 3840, 435, 435}, "1", ui::tab(15).hidden()),
+      BtnImport(*this, "BtnImport", {5880, 120, 1275, 375}, "Parcourir...", ui::tab(0)),
+      Combo2(*this, "Combo2", {2100, 180, 2295, 315}, "", ui::tab(14).sortedList()),
+      BtnInserer(*this, "BtnInserer", {1560, 3840, 1275, 375}, "Insérer", ui::tab(2).disabled()),
+      BtnParametre(*this, "BtnParametre", {180, 3840, 1275, 375}, "Paramètres",
+                   ui::tab(3).disabled()),
+      BtnEtiquette(*this, "BtnEtiquette", {4500, 120, 1275, 375}, "Sélectionner...", ui::tab(4)),
+      Frame1(*this, "Frame1", {180, 540, 6975, 3135}, "Valeurs des attributs", ui::tab(7)),
+      Text1(Frame1, "Text1", {1860, 2640, 1875, 315}, "", ui::tab(13).disabled()),
+      Picture1(Frame1, "Picture1", {6300, 2460, 495, 555}, ui::tab(10).borderless()),
+      BtnAttFormat(Picture1, "BtnAttFormat", {60, 120, 435, 375}, "...", ui::tab(11).disabled()),
+      Combo1(Frame1, "Combo1", {3900, 2640, 2295, 315}, "Combo1", ui::tab(9).disabled()),
+      ListView1(Frame1, "ListView1", {180, 300, 6615, 2115}, ui::tab(8)),
+      Label3(Frame1, "Label3", {180, 2700, 1695, 255}, "_", ui::tab(12)),
+      OKButton(*this, "OKButton", {5880, 3840, 1275, 375}, "Fermer", ui::tab(1)),
       CommonDialog1(*this, "CommonDialog1", ui::Design().hidden()),
-      Label2(*this, "Label2", {3120, 3900, 1035, 195}, "", at(6).hidden()),
-      Label1(*this, "Label1", {180, 240, 1635, 195}, "Nom du bloc à insérer :", at(5)) {
+      Label2(*this, "Label2", {3120, 3900, 1035, 195}, "", ui::tab(6).hidden()),
+      Label1(*this, "Label1", {180, 240, 1635, 195}, "Nom du bloc à insérer :", ui::tab(5)) {
   onInitialize = [this] { Form_Initialize(); };
   onActivate = [this] { Form_Activate(); };
   Combo2.onChange = [this] { Combo2_Change(); };
@@ -377,7 +377,7 @@ std::string fmLabels::AutoVal(std::int32_t LIndex, std::int32_t AutoCase) {
     case kPerimetrePolyclic:
     case kAirePolyclic:
       on([&] { PolyOnce(); });
-      v = base::Value(PolyValues[static_cast<std::size_t>((AutoCase - kLongueurPolyclic) / 2)]);
+      v = base::Value(PolyValues[contourMeasureOf(AutoCase)]);
       break;
     case kIncrement:
       on([&] { v = Increm(LIndex); });
@@ -443,49 +443,32 @@ std::array<double, 3> fmLabels::LongPeriAirePoly() {
   return {length, perimeter, std::abs(area)};
 }
 
-base::Value fmLabels::ClicLong(std::int32_t AutoMode) {
+base::Value fmLabels::ClicMeasure(std::int32_t AutoMode, ContourMeasure measure,
+                                  std::string_view prompt) {
   base::Value v;
   base::ResumeNext on;
   if (AutoMode == 1) {
     on([&] {
-      const cad::EntityPick pick = acad::Utility().GetEntity(kPromptLength);
+      const cad::EntityPick pick = acad::Utility().GetEntity(prompt);
       PickPoint() = pick.pickPoint;
-      v = lengthOf(pick.entity);
+      v = measure == kContourArea ? base::Value(acad::Area(pick.entity)) : lengthOf(pick.entity);
     });
   } else if (AutoMode == 2) {
-    on([&] { v = base::Value(LongPeriAirePoly()[0]); });
+    on([&] { v = base::Value(LongPeriAirePoly()[measure]); });
   }
   return v;
+}
+
+base::Value fmLabels::ClicLong(std::int32_t AutoMode) {
+  return ClicMeasure(AutoMode, kContourLength, kPromptLength);
 }
 
 base::Value fmLabels::ClicPerim(std::int32_t AutoMode) {
-  base::Value v;
-  base::ResumeNext on;
-  if (AutoMode == 1) {
-    on([&] {
-      const cad::EntityPick pick = acad::Utility().GetEntity(kPromptPerimeter);
-      PickPoint() = pick.pickPoint;
-      v = lengthOf(pick.entity);
-    });
-  } else if (AutoMode == 2) {
-    on([&] { v = base::Value(LongPeriAirePoly()[1]); });
-  }
-  return v;
+  return ClicMeasure(AutoMode, kContourPerimeter, kPromptPerimeter);
 }
 
 base::Value fmLabels::ClicAire(std::int32_t AutoMode) {
-  base::Value v;
-  base::ResumeNext on;
-  if (AutoMode == 1) {
-    on([&] {
-      const cad::EntityPick pick = acad::Utility().GetEntity(kPromptArea);
-      PickPoint() = pick.pickPoint;
-      v = base::Value(acad::Area(pick.entity));
-    });
-  } else if (AutoMode == 2) {
-    on([&] { v = base::Value(LongPeriAirePoly()[2]); });
-  }
-  return v;
+  return ClicMeasure(AutoMode, kContourArea, kPromptArea);
 }
 
 base::Value fmLabels::ClicCalque() {

@@ -8,9 +8,11 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "acad/acad.h"
 #include "base/value.h"
-#include "platform/cad/object_model.h"
+#include "labels/mLabels.h"
 #include "platform/ui/common_dialog.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
@@ -67,7 +69,7 @@ class fmLabels : public ui::Form {
   bool PointPicked = false;
   bool EntityPicked = false;
   bool PolyDone = false;
-  cad::EntityPtr PickedEntity;
+  acad::EntityPtr PickedEntity;
   std::array<double, 3> PolyValues{};
 
   // Handlers.
@@ -96,6 +98,9 @@ class fmLabels : public ui::Form {
   void PickPointOnce();
   void PickEntityOnce();
   void PolyOnce();
+  // A measure the user clicks: AutoMode 1 picks an object at the prompt, 2 a
+  // contour point by point; any other mode, or a failing pick, gives Empty.
+  base::Value ClicMeasure(std::int32_t AutoMode, ContourMeasure measure, std::string_view prompt);
   // Places the labels until the insertion point is cancelled or a step fails.
   void InsertLabels();
   // The leader of the label just placed; false when it could not be drawn.

@@ -13,12 +13,6 @@
 
 namespace labels {
 
-namespace {
-
-ui::Design at(int tab) { return ui::Design().tab(tab); }
-
-}  // namespace
-
 // No close box: "OK" is the only way back to the labelling dialog.
 fmParamIns::fmParamIns()
     : ui::Form(host::DialogDesign("fmParamIns", "Paramètre d'insertion")
@@ -26,27 +20,27 @@ fmParamIns::fmParamIns()
                    .closes(ui::CloseBox::None)
                    .centre()
                    .client(6360, 3420)),
-      Frame1(*this, "Frame1", {180, 180, 2895, 1455}, "Echelle", at(1)),
-      Label1(Frame1, "Label1", {180, 360, 1815, 255}, "Echelle longitudinale EX", at(8)),
-      Text1(Frame1, "Text1", {2040, 300, 735, 345}, "", at(9)),
-      Label2(Frame1, "Label2", {180, 720, 1815, 255}, "Echelle transversale EY", at(10)),
-      Text2(Frame1, "Text2", {2040, 660, 735, 345}, "", at(11)),
-      Label3(Frame1, "Label3", {180, 1080, 1815, 255}, "Echelle verticale EZ", at(12)),
-      Text3(Frame1, "Text3", {2040, 1020, 735, 345}, "", at(13)),
-      Frame2(*this, "Frame2", {3240, 180, 2895, 1455}, "Rotation", at(2)),
-      Label4(Frame2, "Label4", {120, 360, 1815, 255}, "Angle de rotation (°)", at(14)),
-      Text4(Frame2, "Text4", {1680, 300, 1035, 345}, "", at(15)),
-      Picture2(Frame2, "Picture2", {120, 660, 2715, 555}, at(16).borderless()),
-      CheckBox1(Picture2, "CheckBox1", {600, 180, 2535, 315}, "Spécifier à l'écran", at(17)),
-      Frame3(*this, "Frame3", {180, 1800, 4575, 1455}, "Ligne de repérage", at(3)),
-      Picture1(Frame3, "Picture1", {120, 240, 4395, 1065}, at(4).borderless()),
+      Frame1(*this, "Frame1", {180, 180, 2895, 1455}, "Echelle", ui::tab(1)),
+      Label1(Frame1, "Label1", {180, 360, 1815, 255}, "Echelle longitudinale EX", ui::tab(8)),
+      Text1(Frame1, "Text1", {2040, 300, 735, 345}, "", ui::tab(9)),
+      Label2(Frame1, "Label2", {180, 720, 1815, 255}, "Echelle transversale EY", ui::tab(10)),
+      Text2(Frame1, "Text2", {2040, 660, 735, 345}, "", ui::tab(11)),
+      Label3(Frame1, "Label3", {180, 1080, 1815, 255}, "Echelle verticale EZ", ui::tab(12)),
+      Text3(Frame1, "Text3", {2040, 1020, 735, 345}, "", ui::tab(13)),
+      Frame2(*this, "Frame2", {3240, 180, 2895, 1455}, "Rotation", ui::tab(2)),
+      Label4(Frame2, "Label4", {120, 360, 1815, 255}, "Angle de rotation (°)", ui::tab(14)),
+      Text4(Frame2, "Text4", {1680, 300, 1035, 345}, "", ui::tab(15)),
+      Picture2(Frame2, "Picture2", {120, 660, 2715, 555}, ui::tab(16).borderless()),
+      CheckBox1(Picture2, "CheckBox1", {600, 180, 2535, 315}, "Spécifier à l'écran", ui::tab(17)),
+      Frame3(*this, "Frame3", {180, 1800, 4575, 1455}, "Ligne de repérage", ui::tab(3)),
+      Picture1(Frame3, "Picture1", {120, 240, 4395, 1065}, ui::tab(4).borderless()),
       CheckBox2(Picture1, "CheckBox2", {180, 60, 4095, 375}, "Tracer une ligne de repérage",
-                at(5).checked()),
+                ui::tab(5).checked()),
       Option1(Picture1, "Option1", {480, 420, 2715, 375}, "A partir d'un nouveau point",
-              at(6).chosen()),
+              ui::tab(6).chosen()),
       Option2(Picture1, "Option2", {480, 780, 3435, 375}, "A partir du point de sélection monoclic",
-              at(7)),
-      OKButton(*this, "OKButton", {4920, 2880, 1215, 375}, "OK", at(0)) {
+              ui::tab(7)),
+      OKButton(*this, "OKButton", {4920, 2880, 1215, 375}, "OK", ui::tab(0)) {
   onInitialize = [this] { Form_Initialize(); };
   OKButton.onClick = [this] { OKButton_Click(); };
   CheckBox1.onClick = [this] { CheckBox1_Click(); };
@@ -79,11 +73,8 @@ void fmParamIns::Option2_Click() {
   int automatic = 0;
   for (int row = 0; row < dialog.ListView1.rowCount() && !broken; ++row) {
     const int mode = fmLabels::ModeOf(row);
-    if (isPolyclic(mode)) {
-      broken = true;
-    } else if (mode != kSaisieManuel && ++automatic > 1) {
-      broken = true;
-    }
+    // A polyclic mode breaks it at once, otherwise a second automatic one.
+    broken = isPolyclic(mode) || (mode != kSaisieManuel && ++automatic > 1);
   }
   if (!broken) return;
 

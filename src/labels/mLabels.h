@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -51,6 +52,22 @@ constexpr bool isPolyclic(int mode) {
   return mode == kLongueurPolyclic || mode == kPerimetrePolyclic || mode == kAirePolyclic;
 }
 
+// The three measures of a contour clicked point by point, in the order
+// fmLabels::LongPeriAirePoly gives them.
+enum ContourMeasure : std::size_t { kContourLength = 0, kContourPerimeter = 1, kContourArea = 2 };
+
+// The measure a polyclic mode shows.
+constexpr ContourMeasure contourMeasureOf(int polyclicMode) {
+  switch (polyclicMode) {
+    case kPerimetrePolyclic:
+      return kContourPerimeter;
+    case kAirePolyclic:
+      return kContourArea;
+    default:
+      return kContourLength;
+  }
+}
+
 // The rows of AttData.
 namespace att {
 inline constexpr int kMode = 0;      // 16-bit mode, -1 for a typed mode text
@@ -73,7 +90,6 @@ class AttDataTable {
   // `columns` empty columns (at least one).
   void reset(int columns);
   int columns() const noexcept { return static_cast<int>(cells_.size()); }
-  bool hasColumn(int column) const noexcept { return column >= 0 && column < columns(); }
 
   // Raises 9 for a row outside 0..5 or a negative column.
   const base::Value& at(int row, int column) const;

@@ -14,11 +14,11 @@ void LoadParamTable() {
   for (int row = 0; row < kParamTableRows; ++row)
     for (int col = 0; col < kParamTableColumns; ++col)
       table[row][col] = IniKeyValue(ParamTableKey(row, col), "", false, "");
-  base::thread().paramTableLoaded = true;
+  paramTableState().Loaded = true;
 }
 
 void SaveParamTable() {
-  if (!base::thread().paramTableLoaded) return;
+  if (!paramTableState().Loaded) return;
   const auto& table = ParamTable();
   base::ResumeNext on;
   for (int row = 0; row < kParamTableRows; ++row)

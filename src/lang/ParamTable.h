@@ -2,6 +2,7 @@
 // from one use to the next, kept in the settings file as keys "V_<row>_<col>".
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "base/thread_state.h"
@@ -11,8 +12,18 @@ namespace lang {
 inline constexpr int kParamTableRows = 31;
 inline constexpr int kParamTableColumns = 5;
 
+using ParamTableCells = std::array<std::array<std::string, kParamTableColumns>, kParamTableRows>;
+
+// The table of one thread, and whether a start-up of the thread has loaded it.
+struct ParamTableState {
+  ParamTableCells Cells{};
+  bool Loaded = false;
+};
+
+inline ParamTableState& paramTableState() { return base::thread().slot<ParamTableState>(); }
+
 // The table of the current thread; cells are addressed (row, column).
-inline base::ParamTableCells& ParamTable() { return base::thread().paramTable; }
+inline ParamTableCells& ParamTable() { return paramTableState().Cells; }
 
 // "V_<row>_<col>", in decimal without leading zeros.
 std::string ParamTableKey(int row, int column);

@@ -21,16 +21,14 @@ fmAttSet::fmAttSet()
                    .fixed()
                    .closes(ui::CloseBox::Release)
                    .client(7110, 4260)),
-      Frame1(*this, "Frame1", {180, 120, 6735, 3495}, "Tableau des correspondances",
-             ui::Design().tab(1)),
-      ListView1(*this, "ListView1", {360, 420, 6375, 2595}, ui::Design().tab(3)),
+      Frame1(*this, "Frame1", {180, 120, 6735, 3495}, "Tableau des correspondances", ui::tab(1)),
+      ListView1(*this, "ListView1", {360, 420, 6375, 2595}, ui::tab(3)),
       Label3(Frame1, "Label3", {180, 3000, 2655, 255}, "Attribut dans le bloc de destination :",
-             ui::Design().tab(4)),
-      Combo2(Frame1, "Combo2", {3300, 3000, 3255, 315}, "",
-             ui::Design().tab(2).dropDownList().sortedList()),
-      OKButton(*this, "OKButton", {5160, 3720, 1755, 375}, "OK", ui::Design().tab(0)),
-      Label1(*this, "Label1", {180, 3720, 915, 375}, "", ui::Design().tab(6).hidden()),
-      Label2(*this, "Label2", {2520, 3780, 735, 315}, "", ui::Design().tab(5).hidden()) {
+             ui::tab(4)),
+      Combo2(Frame1, "Combo2", {3300, 3000, 3255, 315}, "", ui::tab(2).dropDownList().sortedList()),
+      OKButton(*this, "OKButton", {5160, 3720, 1755, 375}, "OK", ui::tab(0)),
+      Label1(*this, "Label1", {180, 3720, 915, 375}, "", ui::tab(6).hidden()),
+      Label2(*this, "Label2", {2520, 3780, 735, 315}, "", ui::tab(5).hidden()) {
   ListView1.setView(ui::ListViewMode::Report);
   ListView1.setHideSelection(false);
   // Fixed titles, not translated.

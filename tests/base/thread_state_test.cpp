@@ -17,13 +17,10 @@ TEST(ThreadState, EachScopeStartsFresh) {
   {
     ThreadScope scope;
     thread().slot<Counter>().n = 5;
-    thread().paramTable[3][1] = "x";
     EXPECT_EQ(thread().slot<Counter>().n, 5);
   }
   ThreadScope scope;
   EXPECT_EQ(thread().slot<Counter>().n, 0);
-  EXPECT_EQ(thread().paramTable[3][1], "");
-  EXPECT_FALSE(thread().paramTableLoaded);
   EXPECT_EQ(&thread(), &scope.state());
 }
 

@@ -74,7 +74,7 @@ inline std::string python(const std::string& script, const std::vector<std::stri
 // The folder of fixture drawings, made on first use.
 inline const fs::path& fixtures() {
   static const fs::path dir = [] {
-    const fs::path d = scratch() / "fixtures";
+    fs::path d = scratch() / "fixtures";
     python(readFile(fs::path(QUILL_SOURCE_DIR) / "tests/cad/fixtures/make_fixtures.py"), {d.string()});
     return d;
   }();
@@ -208,7 +208,7 @@ class CadTest : public ::testing::Test {
 
   cad::DrawingPtr open(const std::string& name) { return cad::Drawing::load(fixture(name)); }
   std::string saved(cad::Drawing& d, const std::string& name) {
-    const std::string path = (scratch() / name).string();
+    std::string path = (scratch() / name).string();
     d.save(path);
     return path;
   }

@@ -36,7 +36,7 @@ TEST_F(DxfFile, ChangedRecordsKeepTheFileLineEnds) {
   auto d = cad::Drawing::fromText(crlf(readFile(fixture("plan_r2000.dxf"))), "plan.dxf");
   d->ModelSpace().AddLine({0, 0, 0}, {1, 1, 0});
   const std::string text = d->text();
-  EXPECT_EQ(text.find("\n"), text.find("\r\n") + 1);
+  EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
   std::size_t lone = 0;
   for (std::size_t i = 0; i < text.size(); ++i)
     if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) ++lone;

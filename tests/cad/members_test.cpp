@@ -24,6 +24,7 @@ class Members : public CadTest {
     auto set = d.SelectionSets().Add("m" + std::to_string(++n));
     set->Select(5, cad::Filter{std::move(codes), std::move(values)});
     std::vector<cad::EntityPtr> out;
+    out.reserve(static_cast<std::size_t>(set->Count()));
     for (int i = 0; i < set->Count(); ++i) out.push_back(set->Item(i));
     set->Delete();
     return out;
@@ -188,7 +189,7 @@ TEST_F(Members, AChangeRewritesOnlyTheChangedRecord) {
     // What differs lies inside one record: no group 0 starts in it.
     const std::string changed = after.substr(head, after.size() - tail - head);
     EXPECT_EQ(changed.find("\n  0\n"), std::string::npos) << name << ": " << changed;
-    EXPECT_NE(changed.find("3"), std::string::npos) << name;
+    EXPECT_NE(changed.find('3'), std::string::npos) << name;
     EXPECT_EQ(after.size(), before.size() + std::string(" 62\n3\n").size()) << name;
   }
 }

@@ -2,19 +2,12 @@
 
 import math
 
+from blocks import define
 from harness import SOURCE_DIR, QuillTestCase, main
 
 TITLES = ["N°", "X insertion", "Y insertion", "Z insertion", "Ech. X", "Ech. Y", "Ech. Z",
           "Rotation", "NUM", "TYPE", "Calque", "Couleur"]
 DONE = 'message "Quillarven 1.0" information OK "Reinsertion de blocs effectuée.\\r\\n"'
-
-
-def define(doc, name, tags):
-    blk = doc.blocks.new(name)
-    blk.add_line((0, 0), (1, 0))
-    blk.add_line((1, 0), (1, 1))
-    for i, (tag, default) in enumerate(tags):
-        blk.add_attdef(tag, insert=(0, -0.3 * (i + 1)), text=default, height=0.2)
 
 
 def file_text(separator, rows):

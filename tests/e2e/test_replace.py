@@ -2,6 +2,7 @@
 
 import math
 
+from blocks import define
 from harness import QuillTestCase, main
 
 DONE = 'message "Quillarven 1.0" information OK "Remplacement de blocs effectué avec succès."'
@@ -17,14 +18,6 @@ OLD_IN_MODEL = [
     ((30, -4, 2), -1.5, 1.5, 1, 200, "P4", "Coulissante"),
 ]
 OLD_IN_LAYOUT = ((60, 40, 0), 0.5, 0.5, 1, 45, "P9", "Simple")
-
-
-def define(doc, name, tags):
-    blk = doc.blocks.new(name)
-    blk.add_line((0, 0), (1, 0))
-    blk.add_line((1, 0), (1, 1))
-    for i, (tag, default) in enumerate(tags):
-        blk.add_attdef(tag, insert=(0, -0.3 * (i + 1)), text=default, height=0.2)
 
 
 def place(space, name, placement, layer):

@@ -127,13 +127,15 @@ TEST_F(VlaxObjTest, SetLispSymbolEvaluatesItsExactTexts) {
   Record();
   host::VlaxObj vl;
   vl.SetLispSymbol("PTS", Value(std::vector<Value>{Value(1.5), Value(std::vector<Value>{Value("a")})}));
-  const std::vector<std::string> expected = {
-      "read PTS",
-      "set _ _",
+  const std::string defineHelper =
       "read (defun translate-variant (data) (cond ((= (type data) 'list) (mapcar "
       "'translate-variant data)) ((= (type data) 'variant) (translate-variant "
       "(vlax-variant-value data))) ((= (type data) 'safearray) (mapcar 'translate-variant "
-      "(vlax-safearray->list data))) (t data)))",
+      "(vlax-safearray->list data))) (t data)))";
+  const std::vector<std::string> expected = {
+      "read PTS",
+      "set _ _",
+      defineHelper,
       "eval _",
       "read (setq PTS(translate-variant PTS))",
       "eval _",

@@ -19,7 +19,10 @@
 #include "lang/lang_state.h"
 #include "lang/mLanguage.h"
 #include "platform/os/registry.h"
-#include "platform/ui/ui.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/form.h"
+#include "platform/ui/instance.h"
+#include "platform/ui/services.h"
 
 namespace hosttest {
 namespace {

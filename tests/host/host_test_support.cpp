@@ -48,7 +48,7 @@ namespace {
 
 std::filesystem::path FreshFolder() {
   std::random_device rd;
-  const auto dir = std::filesystem::temp_directory_path() /
+  auto dir = std::filesystem::temp_directory_path() /
                    ("host-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
   std::filesystem::create_directories(dir);
   return dir;

@@ -32,33 +32,33 @@ class ValuesTest : public LabelsTest {
 
 struct FormatCase {
   int mode;
+  bool comma;  // a comma as the decimal separator
   const char* answer;  // script line for the pick
   const char* decimals;  // "" for an empty cell
   const char* prefix;
   const char* suffix;
-  bool comma;
   const char* expected;
 };
 
 const FormatCase kFormats[] = {
-    {1, "point 1234.567,5", "2", "X=", "", true, "X=1234,57"},
-    {1, "point 1234.567,5", "2", "X=", "", false, "X=1234.57"},
-    {2, "point 1,-2.25", "1", "Y=", " m", false, "Y=-2.3 m"},
-    {3, "point 1,2,7.5", "", "", "", false, "8"},
-    {3, "point 1,2,12.4", "", "", "", false, "12"},
-    {1, "point 12.4,0", "-1", "", "", true, "12,"},
-    {1, "point 2.675,0", "2", "", "", false, "2.68"},
-    {4, "pick 5,0", "", "L=", "", false, "L=10"},
-    {4, "pick 22,0", "1", "", "", false, "14.0"},
-    {6, "pick 41,0", "3", "P=", "", true, "P=6,283"},
-    {4, "pick 52,0", "2", "", "", false, "3.14"},  // an arc, by its ArcLength
-    {4, "pick 61,0", "2", "[", "]", false, "[]"},  // a reference has no length
-    {8, "pick 22,0", "2", "", " m2", false, "12.00 m2"},
-    {8, "pick 5,0", "2", "A=", "", false, "A="},  // a line has no area
-    {8, "pick 41,0", "4", "", "", false, "3.1416"},
-    {11, "pick 22,0", "2", "", "", false, "ZONES"},
-    {12, "pick 22,0", "2", "c", "", false, "c3"},
-    {12, "pick 5,0", "2", "", "", false, "256"},
+    {1, true, "point 1234.567,5", "2", "X=", "", "X=1234,57"},
+    {1, false, "point 1234.567,5", "2", "X=", "", "X=1234.57"},
+    {2, false, "point 1,-2.25", "1", "Y=", " m", "Y=-2.3 m"},
+    {3, false, "point 1,2,7.5", "", "", "", "8"},
+    {3, false, "point 1,2,12.4", "", "", "", "12"},
+    {1, true, "point 12.4,0", "-1", "", "", "12,"},
+    {1, false, "point 2.675,0", "2", "", "", "2.68"},
+    {4, false, "pick 5,0", "", "L=", "", "L=10"},
+    {4, false, "pick 22,0", "1", "", "", "14.0"},
+    {6, true, "pick 41,0", "3", "P=", "", "P=6,283"},
+    {4, false, "pick 52,0", "2", "", "", "3.14"},  // an arc, by its ArcLength
+    {4, false, "pick 61,0", "2", "[", "]", "[]"},  // a reference has no length
+    {8, false, "pick 22,0", "2", "", " m2", "12.00 m2"},
+    {8, false, "pick 5,0", "2", "A=", "", "A="},  // a line has no area
+    {8, false, "pick 41,0", "4", "", "", "3.1416"},
+    {11, false, "pick 22,0", "2", "", "", "ZONES"},
+    {12, false, "pick 22,0", "2", "c", "", "c3"},
+    {12, false, "pick 5,0", "2", "", "", "256"},
 };
 
 TEST_F(ValuesTest, EachModeGivesItsValueWithTheFormatOfTheRow) {

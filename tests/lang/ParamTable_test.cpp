@@ -54,6 +54,17 @@ TEST(ParamTableKeys, RowThenColumnWithoutLeadingZeros) {
   EXPECT_EQ(ParamTableKey(30, 4), "V_30_4");
 }
 
+TEST(ParamTableState, EachThreadScopeStartsEmptyAndUnloaded) {
+  {
+    base::ThreadScope scope;
+    ParamTable()[3][1] = "x";
+    paramTableState().Loaded = true;
+  }
+  base::ThreadScope scope;
+  EXPECT_EQ(ParamTable()[3][1], "");
+  EXPECT_FALSE(paramTableState().Loaded);
+}
+
 TEST_F(ParamTableTest, FileWithoutKeysLoadsEmptyAndGetsAllKeysAppended) {
   write("Lng=Fran\xE7" "ais\r\n");
   ParamTable()[5][2] = "stale";
@@ -105,7 +116,7 @@ TEST_F(ParamTableTest, SaveWritesKeysInRowMajorOrderOverAFullFile) {
 TEST_F(ParamTableTest, SaveWithoutALoadLeavesTheStoredValues) {
   const std::string stored = "Lng=English\r\nV_0_0=kept\r\n";
   write(stored);
-  EXPECT_FALSE(base::thread().paramTableLoaded);
+  EXPECT_FALSE(paramTableState().Loaded);
   SaveParamTable();
   EXPECT_EQ(read(), stored);
 }
@@ -131,7 +142,7 @@ TEST_F(ParamTableTest, LoadErrorStopsAndKeepsTheCellsNotYetRead) {
     EXPECT_EQ(e.number(), base::err::kFileNotFound);
   }
   EXPECT_EQ(ParamTable()[0][0], "before");
-  EXPECT_FALSE(base::thread().paramTableLoaded);
+  EXPECT_FALSE(paramTableState().Loaded);
 }
 
 TEST_F(ParamTableTest, LoadReplacesChangesMadeSinceThePreviousLoad) {

@@ -128,24 +128,24 @@ TEST_F(SelectionTest, ACancelledFileChoiceEmptiesTheName) {
 
 struct TransferCase {
   const char* script;
-  bool enabled;
   int checked;
+  bool enabled;
   bool settings;
 };
 
 TEST_F(SelectionTest, TheTransferIsOfferedOnlyWhenBothBlocksHaveAttributes) {
   const TransferCase cases[] = {
-      {"choose CboBlocReplacer C\n", false, 0, false},
-      {"choose CboBlocReplacer B\n", true, 0, false},
-      {"choose CboBlocReplacer B\ncheck ChkAttSet\n", true, 1, true},
+      {"choose CboBlocReplacer C\n", 0, false, false},
+      {"choose CboBlocReplacer B\n", 0, true, false},
+      {"choose CboBlocReplacer B\ncheck ChkAttSet\n", 1, true, true},
       // Checked for an earlier pair with attributes: kept.
-      {"choose CboBlocReplacer B\ncheck ChkAttSet\nchoose CboBlocReplacer S\n", true, 1, true},
+      {"choose CboBlocReplacer B\ncheck ChkAttSet\nchoose CboBlocReplacer S\n", 1, true, true},
       // Cleared by a pair without, and not given back later.
       {"choose CboBlocReplacer B\ncheck ChkAttSet\nchoose CboBlocReplacer C\n"
        "choose CboBlocReplacer B\n",
-       true, 0, false},
+       0, true, false},
       // A typed name is not checked by itself.
-      {"choose CboBlocReplacer C\ntype CboBlocReplacer B\n", false, 0, false},
+      {"choose CboBlocReplacer C\ntype CboBlocReplacer B\n", 0, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);

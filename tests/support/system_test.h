@@ -89,6 +89,7 @@ class SystemTest : public ::testing::Test {
     auto set = drawing_->SelectionSets().Add("count");
     set->Select(5, filter);
     std::vector<cad::EntityPtr> found;
+    found.reserve(static_cast<std::size_t>(set->Count()));
     for (int i = 0; i < set->Count(); ++i) found.push_back(set->Item(i));
     set->Delete();
     return found;

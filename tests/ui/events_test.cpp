@@ -6,6 +6,9 @@
 
 #include "base/error.h"
 #include "fixture.h"
+#include "platform/ui/control.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/form.h"
 
 namespace {
 

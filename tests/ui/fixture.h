@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "base/thread_state.h"
-#include "platform/ui/ui.h"
 #include "platform/user/script.h"
 
 class ToolkitTest : public ::testing::Test {

@@ -8,6 +8,13 @@
 
 #include "base/error.h"
 #include "fixture.h"
+#include "platform/ui/common_dialog.h"
+#include "platform/ui/control.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/form.h"
+#include "platform/ui/instance.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/services.h"
 
 namespace {
 

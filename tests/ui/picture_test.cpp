@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "fixture.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/form.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/services.h"
+#include "platform/ui/snapshot.h"
 
 namespace {
 

@@ -10,6 +10,14 @@
 
 #include "base/error.h"
 #include "fixture.h"
+#include "platform/ui/common_dialog.h"
+#include "platform/ui/control.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/form.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/services.h"
+#include "platform/ui/snapshot.h"
+#include "platform/ui/view.h"
 
 namespace {
 
@@ -41,6 +49,7 @@ TEST_F(ToolkitTest, LookLinesGiveTheFormAndEveryControlInCreationOrder) {
   f.setMousePointer(ui::MousePointer::Busy);
   EXPECT_EQ(ui::lookLines(f),
             (std::vector<std::string>{
+                // Long lines are split in two.  NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
                 "look fmLook \"Tarnwickstole 1.0 : \\\"Look\\\"\" at 100 200 6090 4480 focus none "
                 "pointer busy",
                 "  Frame1 frame visible enabled at 180 540 5000 3000 \"Valeurs\"",

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "base/thread_state.h"
 
@@ -58,7 +59,8 @@ TEST(ScriptGrammar, NumbersAndPointsUseAPointAndZDefaultsToZero) {
 class ScriptTest : public ::testing::Test {
  protected:
   user::ScriptUser& script(std::string_view text, std::string folder = "/work/scripts") {
-    user_ = std::make_unique<user::ScriptUser>(text, "replace.script", folder, transcript_);
+    user_ = std::make_unique<user::ScriptUser>(text, "replace.script", std::move(folder),
+                                               transcript_);
     return *user_;
   }
   std::string errorOf(const std::function<void()>& wait) {

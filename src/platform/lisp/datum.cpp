@@ -79,12 +79,21 @@ bool isLeaf(const Datum& d) {
   return k != Datum::Kind::List && k != Datum::Kind::Variant && k != Datum::Kind::SafeArray;
 }
 
-// Destroys what `work` holds one level at a time; each datum dies childless.
-void dismantle(std::vector<Datum>& work) {
-  while (!work.empty()) {
-    Datum d = std::move(work.back());
-    work.pop_back();
-    d.releaseChildren(work);
+// Destroys the children that `take` moves into a work list one level at a time,
+// each datum dying childless, so that a long list does not recurse once per
+// element. Should the work list find no memory, what it holds and what is still
+// in place go the plain recursive way: a destructor must not throw.
+template <class Take>
+void dismantle(Take take) noexcept {
+  try {
+    std::vector<Datum> work;
+    take(work);
+    while (!work.empty()) {
+      Datum d = std::move(work.back());
+      work.pop_back();
+      d.releaseChildren(work);
+    }
+  } catch (...) {  // the rest goes the recursive way
   }
 }
 
@@ -92,24 +101,22 @@ void dismantle(std::vector<Datum>& work) {
 
 Cons::~Cons() {
   if (isLeaf(car) && isLeaf(cdr)) return;
-  std::vector<Datum> work;
-  work.push_back(std::exchange(car, Datum()));
-  work.push_back(std::exchange(cdr, Datum()));
-  dismantle(work);
+  dismantle([this](std::vector<Datum>& work) {
+    work.push_back(std::exchange(car, Datum()));
+    work.push_back(std::exchange(cdr, Datum()));
+  });
 }
 
 VariantBox::~VariantBox() {
   if (isLeaf(value)) return;
-  std::vector<Datum> work;
-  work.push_back(std::exchange(value, Datum()));
-  dismantle(work);
+  dismantle([this](std::vector<Datum>& work) { work.push_back(std::exchange(value, Datum())); });
 }
 
 SafeArray::~SafeArray() {
-  std::vector<Datum> work;
-  for (auto& item : items)
-    if (!isLeaf(item)) work.push_back(std::exchange(item, Datum()));
-  dismantle(work);
+  dismantle([this](std::vector<Datum>& work) {
+    for (auto& item : items)
+      if (!isLeaf(item)) work.push_back(std::exchange(item, Datum()));
+  });
 }
 
 Datum cons(Datum car, Datum cdr) {

@@ -25,7 +25,6 @@ class VisualLisp {
   // The one interface object of this document for a listed name; raises
   // kErrNoInterface for any other.
   base::ObjectPtr interfaceObject(std::string_view name) const;
-  void setInterfaceNames(std::vector<std::string> names) { names_ = std::move(names); }
   const std::vector<std::string>& interfaceNames() const noexcept { return names_; }
 
   // For the program and tests, with the value mapping of automation.h.

@@ -202,16 +202,6 @@ void setModuleFolder(std::string folder) {
   base::thread().slot<FileSystemState>().moduleFolderOverride = std::move(folder);
 }
 
-bool fileExists(std::string_view path) {
-  std::error_code ec;
-  return !path.empty() && fs::is_regular_file(nativePath(path), ec);
-}
-
-bool folderExists(std::string_view path) {
-  std::error_code ec;
-  return !path.empty() && fs::is_directory(nativePath(path), ec);
-}
-
 std::string readFileBytes(std::string_view path) {
   const std::string native = checkedNative(path);
   struct stat st {};

@@ -28,9 +28,6 @@ std::string moduleFolder();
 // Overrides moduleFolder for the current thread; an empty text removes the override.
 void setModuleFolder(std::string folder);
 
-bool fileExists(std::string_view path);
-bool folderExists(std::string_view path);
-
 // The whole content of an existing regular file. Raises 52 for an empty name, 53
 // when the file does not exist, 76 when its folder does not exist, 75 when it
 // cannot be read (access refused) or, before it is opened, when it is no regular

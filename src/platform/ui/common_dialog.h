@@ -27,11 +27,9 @@ class CommonDialog : public Control {
   void setFlags(long flags) { flags_ = flags; }
   const std::string& initDir() const noexcept { return initDir_; }
   void setInitDir(std::string dir) { initDir_ = std::move(dir); }
-  const std::string& dialogTitle() const noexcept { return title_; }
   void setDialogTitle(std::string title) { title_ = std::move(title); }
   // With CancelError set, Cancel raises 32755; else Cancel leaves FileName as
   // it was (callers clear it first and test for "").
-  bool cancelError() const noexcept { return cancelError_; }
   void setCancelError(bool raise) { cancelError_ = raise; }
 
   // Ask the user (transcript `file open|save "title" "filter" "FileName"`); the

@@ -63,6 +63,10 @@ struct Design {
   Design& tip(std::string text) { toolTip = std::move(text); return *this; }
 };
 
+// The design of a control at that place of the tab order, where most designs
+// start: `ui::tab(3).hidden()`.
+inline Design tab(int index) { return Design().tab(index); }
+
 // Where a control lives: the form itself, or a frame or picture box of it.
 class Parent {
  public:
@@ -99,7 +103,6 @@ class Control {
   const std::string& name() const noexcept { return name_; }
   Form& form() const noexcept { return *form_; }
   Control* container() const noexcept { return container_; }  // null: the form
-  bool isContainer() const noexcept { return kind_ == Kind::Frame || kind_ == Kind::PictureBox; }
 
   // Label, button, check box, option button and frame have a caption; the
   // others raise 438 on caption()/setCaption().

@@ -220,28 +220,40 @@ std::string kindPhrase(const Control& c) { return c.name() + " is a " + kindWord
 }  // namespace
 
 void Form::dispatch(const user::DialogAction& action) {
+  if (!formAction(action)) controlAction(action);
+}
+
+bool Form::formAction(const user::DialogAction& action) {
   using K = user::DialogAction::Kind;
   user::User& u = user::current();
+  const auto reject = [&u](std::string_view why) {
+    u.reject(why);
+    return true;
+  };
   switch (action.kind) {
     case K::Close:
-      if (closeBox_ == CloseBox::None) return u.reject(name_ + " has no close box");
+      if (closeBox_ == CloseBox::None) return reject(name_ + " has no close box");
       hide();
       if (closeBox_ == CloseBox::Release) release(*this);
-      return;
+      return true;
     case K::Resize:
-      if (border_ != BorderStyle::Sizable) return u.reject(name_ + " cannot be resized");
-      if (action.width <= 0 || action.height <= 0) return u.reject("a size must be positive");
+      if (border_ != BorderStyle::Sizable) return reject(name_ + " cannot be resized");
+      if (action.width <= 0 || action.height <= 0) return reject("a size must be positive");
       resizeByUser(action.width, action.height);
-      return;
+      return true;
     case K::Move:
-      if (border_ != BorderStyle::Sizable) return u.reject(name_ + " cannot be moved");
+      if (border_ != BorderStyle::Sizable) return reject(name_ + " cannot be moved");
       setLeft(action.width);
       setTop(action.height);
-      return;
+      return true;
     default:
-      break;
+      return false;
   }
+}
 
+void Form::controlAction(const user::DialogAction& action) {
+  using K = user::DialogAction::Kind;
+  user::User& u = user::current();
   // A script names a control as the dialog's design spells it.
   Control* c = control(action.control);
   if (!c) return u.reject(name_ + " has no control " + action.control);

@@ -149,6 +149,10 @@ class Form : public std::enable_shared_from_this<Form> {
   void setFocusTo(Control* control) { focus_ = control; }
   void runLoop();
   void dispatch(const user::DialogAction& action);
+  // The form's own actions (close, resize, move); false for any other.
+  bool formAction(const user::DialogAction& action);
+  // The actions on a control, which must be shown and enabled.
+  void controlAction(const user::DialogAction& action);
   void setSize(double width, double height);
   void firstDisplay();
   void takePicture();
