@@ -69,7 +69,7 @@ inline const fs::path kDrawings = QUILL_BENCH_DRAWINGS;
 
 // The drawing make_drawings.py writes for (kind, n), written when missing.
 inline fs::path drawing(const std::string& kind, int n) {
-  const fs::path path = kDrawings / (kind + "-" + std::to_string(n) + ".dxf");
+  fs::path path = kDrawings / (kind + "-" + std::to_string(n) + ".dxf");
   if (fs::exists(path)) return path;
   fs::create_directories(kDrawings);
   const fs::path partial = kDrawings / (kind + "-" + std::to_string(n) + ".part.dxf");

@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path outFolder() {
-  const fs::path dir = fs::temp_directory_path() / "quill-bench-roads";
+  fs::path dir = fs::temp_directory_path() / "quill-bench-roads";
   fs::create_directories(dir);
   return dir;
 }

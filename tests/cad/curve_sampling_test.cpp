@@ -107,6 +107,7 @@ double distanceToCurve(const BSpline& s, const Point& p, int steps) {
 TEST(CurveSampling, InterpolationPassesThroughTheFitPoints) {
   const std::vector<Point> few = {{0, 0, 0}, {2, 3, 0}, {5, 1, 1}, {7, 4, 0}, {8, 0, 0}};
   std::vector<Point> many;
+  many.reserve(300);
   for (int i = 0; i < 300; ++i) many.push_back({i * 0.5, std::sin(i * 0.7) + 0.01 * i * (i % 3), 0.1 * (i % 5)});
   struct Row {
     std::string what;

@@ -279,13 +279,16 @@ TEST_F(DxfFile, OnlyRegularFilesAreReadAsDrawingsOrBlockFiles) {
       {pipe.string(), "is a pipe, not a file"},
   };
   auto host = open("plan_r2000.dxf");
-  for (const auto& [path, what] : cases) {
-    for (auto read : {std::function<void()>([&] { cad::Drawing::load(path); }),
+  for (const auto& [pathText, whatText] : cases) {
+    // clang 14 cannot capture structured bindings in lambdas.
+    const std::string& path = pathText;
+    const std::string& what = whatText;
+    for (const auto& read : {std::function<void()>([&] { cad::Drawing::load(path); }),
                       std::function<void()>([&] { host->ModelSpace().InsertBlock({0, 0, 0}, path, 1, 1, 1, 0); })}) {
       auto e = errorOf(read);
       ASSERT_TRUE(e) << path;
       EXPECT_EQ(e->number(), base::err::kPathFileAccess) << path;
-      EXPECT_NE(e->description().find(path + " " + what), std::string::npos) << e->description();
+      EXPECT_NE(e->description().find(std::string(path).append(" ").append(what)), std::string::npos) << e->description();
     }
   }
   EXPECT_EQ(host->text(), readFile(fixture("plan_r2000.dxf")));

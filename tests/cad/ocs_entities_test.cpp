@@ -157,6 +157,7 @@ class OcsEntities : public CadTest {
     user_.answers.push_back(w);
     set->SelectOnScreen({});
     std::vector<cad::EntityPtr> out;
+    out.reserve(set->Count());
     for (int i = 0; i < set->Count(); ++i) out.push_back(set->Item(i));
     set->Delete();
     return out;

@@ -128,11 +128,12 @@ TEST_F(FileSystemTest, OnlyRegularFilesAreReadAndOthersAreNamed) {
       {pipe.string(), "is a pipe, not a file"},
       {socketPath.string(), "is a socket, not a file"},
   };
-  for (const auto& [path, what] : cases) {
+  for (const auto& [pathText, what] : cases) {
+    const std::string& path = pathText;  // clang 14 cannot capture bindings in lambdas
     const auto e = base::attempt([&] { readFileBytes(path); });
     ASSERT_TRUE(e) << path;
     EXPECT_EQ(e->number(), base::err::kPathFileAccess) << path;
-    EXPECT_EQ(e->description(), "Path/File access error: " + path + " " + what);
+    EXPECT_EQ(e->description(), std::string("Path/File access error: ").append(path).append(" ").append(what));
   }
   ::close(sock);
   // A link is followed to the file it names.
