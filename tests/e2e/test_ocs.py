@@ -4,6 +4,7 @@ work at their world points, as ezdxf's own conversion (ocs().to_wcs) gives them.
 
 import math
 
+from blocks import define
 from harness import QuillTestCase, main
 
 DONE = 'message "Quillarven 1.0" information OK "Remplacement de blocs effectué avec succès."'
@@ -17,14 +18,6 @@ OLD = [
     ((3, 4, 1), OBLIQUE, 1.5, 10, "O1"),
     ((20, 0, 0), (0, 0, 1), 1, 45, "W1"),
 ]
-
-
-def define(doc, name, tags):
-    blk = doc.blocks.new(name)
-    blk.add_line((0, 0), (1, 0))
-    blk.add_line((1, 0), (1, 1))
-    for i, (tag, default) in enumerate(tags):
-        blk.add_attdef(tag, insert=(0, -0.3 * (i + 1)), text=default, height=0.2)
 
 
 def close(a, b, places=9):
