@@ -200,6 +200,7 @@ TEST_F(ScriptTest, EachWaitNamesWhatIsWrongWithItsLine) {
       {&dialog, "close x", "expected 'close'"},
       {&dialog, "resize 1", "expected 'resize W H'"},
       {&dialog, "resize 1 h", "the height must be a number with '.', not 'h'"},
+      {&dialog, "resize w h", "the width must be a number with '.', not 'w'"},  // the first bad word
       {&dialog, "move 1", "expected 'move L T'"},
       {&dialog, "move x 1", "the left must be a number with '.', not 'x'"},
       {&dialog, "move 1 y", "the top must be a number with '.', not 'y'"},
@@ -233,7 +234,9 @@ TEST_F(ScriptTest, EachWaitNamesWhatIsWrongWithItsLine) {
       {&selection, "select", "expected 'select HANDLE ...'"},
       {&selection, "select 1A x", "'x' is no entity handle (hexadecimal)"},
       {&selection, "window 0,0", "expected 'window X1,Y1 X2,Y2'"},
-      {&selection, "window 0,0,0 1,1", "expected a point X,Y with '.' numbers, not '0,0,0'"},
+      {&selection, "window 0,0,0 1,1,1", "expected a point X,Y with '.' numbers, not '0,0,0'"},
+      {&selection, "select x y", "'x' is no entity handle (hexadecimal)"},
+      {&entity, "pick G 1,2;3", "'G' is no entity handle (hexadecimal)"},
       {&selection, "cancel 1", "expected 'cancel'"},
       {&selection, "list 1,2 3 4", "expected 'list [X,Y [R]]'"},
       {&selection, "pick 1A", "the program waits for an on-screen selection, not for 'pick'"},
