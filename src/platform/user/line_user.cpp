@@ -287,8 +287,9 @@ bool is(const Words& words, std::string_view verb) {
 constexpr std::size_t kAnyNumber = std::numeric_limits<std::size_t>::max();
 
 // One action a wait takes: its word, how many words its line has (the action
-// word included), its forms as the error for another count quotes them, and
-// the answer it reads from the words (raising SyntaxError).
+// word included), its forms as the error for another count quotes them, the
+// answer it reads from the words (raising SyntaxError), and whether only the
+// terminal takes it.
 template <class A>
 struct Action {
   std::string_view word;
@@ -296,14 +297,14 @@ struct Action {
   std::size_t most;
   std::string_view forms;
   std::function<A(const Words&)> read;
-  bool atTerminalOnly = false;
+  bool interactiveOnly = false;
 };
 
 // The answer of the action that the line's first word names.
 template <class A>
-A take(std::span<const Action<A>> actions, const Words& words, Wait wait, bool atTerminal) {
+A take(std::span<const Action<A>> actions, const Words& words, Wait wait, bool interactive) {
   for (const Action<A>& action : actions) {
-    if (!is(words, action.word) || (action.atTerminalOnly && !atTerminal)) continue;
+    if (!is(words, action.word) || (action.interactiveOnly && !interactive)) continue;
     if (words.size() < action.least || words.size() > action.most)
       throw SyntaxError("expected " + std::string(action.forms));
     return action.read(words);
@@ -443,7 +444,7 @@ const Action<TopLevelAction> kTopLevelActions[] = {
     {"exec", 2, 2, "'exec CODE'",
      [](const Words& w) { return TopLevelAction{TopLevelKind::Exec, w[1].text}; }},
     {"release", 1, 1, "'release'", only<TopLevelAction, TopLevelKind::Release>},
-    {"quit", 1, 1, "'quit'", only<TopLevelAction, TopLevelKind::End>, /*atTerminalOnly=*/true},
+    {"quit", 1, 1, "'quit'", only<TopLevelAction, TopLevelKind::End>, /*interactiveOnly=*/true},
 };
 
 // The button of the box that the word names, spelled as `answerWord` does.
