@@ -169,6 +169,102 @@ TEST_F(ScriptTest, EveryScriptErrorNamesTheScriptAndItsLine) {
             "replace.script:3: 'click BtnReplace': BtnReplace is disabled");  // without its comment
 }
 
+TEST_F(ScriptTest, EachWaitNamesWhatIsWrongWithItsLine) {
+  using Wait = std::function<void(user::ScriptUser&)>;
+  const Wait dialog = [](user::ScriptUser& s) { s.dialogAction({}); };
+  const Wait point = [this](user::ScriptUser& s) { s.point("P", std::nullopt, lister_); };
+  const Wait entity = [this](user::ScriptUser& s) { s.entity("E", lister_); };
+  const Wait angle = [this](user::ScriptUser& s) { s.angle("A", {0, 0, 0}, lister_); };
+  const Wait selection = [this](user::ScriptUser& s) { s.selection(lister_); };
+  const Wait box = [](user::ScriptUser& s) {
+    s.message("T", user::Icon::None, user::Buttons::YesNoCancel, "?");
+  };
+  const Wait file = [](user::ScriptUser& s) { s.file(false, "F", "*.*", ""); };
+  const Wait top = [](user::ScriptUser& s) { s.topLevel(); };
+  struct Case {
+    const Wait* wait;
+    std::string line;
+    std::string why;
+  };
+  const Case cases[] = {
+      {&dialog, "check", "expected 'check CONTROL'"},
+      {&dialog, "uncheck a b", "expected 'uncheck CONTROL'"},
+      {&dialog, "clear", "expected 'clear CONTROL'"},
+      {&dialog, "choose C", "expected 'choose CONTROL TEXT|#N'"},
+      {&dialog, "choose C #99999999999",
+       "an entry index must be a whole number, not '99999999999'"},
+      {&dialog, "type T", "expected 'type CONTROL TEXT'"},
+      {&dialog, "paste T a b", "expected 'paste CONTROL TEXT'"},
+      {&dialog, "row L", "expected 'row CONTROL N'"},
+      {&dialog, "edit L x", "a row number must be a whole number, not 'x'"},
+      {&dialog, "edit L 0", "rows count from 1"},
+      {&dialog, "key C", "expected 'key CONTROL NAME'"},
+      {&dialog, "close x", "expected 'close'"},
+      {&dialog, "resize 1", "expected 'resize W H'"},
+      {&dialog, "resize 1 h", "the height must be a number with '.', not 'h'"},
+      {&dialog, "resize w h", "the width must be a number with '.', not 'w'"},  // the first bad word
+      {&dialog, "move 1", "expected 'move L T'"},
+      {&dialog, "move x 1", "the left must be a number with '.', not 'x'"},
+      {&dialog, "move 1 y", "the top must be a number with '.', not 'y'"},
+      {&dialog, "\"click\" A", "unknown action 'click'"},
+      {&dialog, "cancel", "unknown action 'cancel'"},
+      {&dialog, "quit", "unknown action 'quit'"},
+      {&dialog, "exec 1", "the program waits for a dialog action, not for 'exec'"},
+      {&dialog, "list", "the program waits for a dialog action, not for 'list'"},
+      {&dialog, "\"look\"", "unknown action 'look'"},
+      {&point, "point", "expected 'point X,Y[,Z]'"},
+      {&point, "enter x", "expected 'enter'"},
+      {&point, "cancel x", "expected 'cancel'"},
+      {&point, "list 1,2 3 4", "expected 'list [X,Y [R]]'"},
+      {&point, "look", "the program waits for a point, not for 'look'"},
+      {&point, "pick 1A", "the program waits for a point, not for 'pick'"},
+      {&point, "\"point\" 1,2", "unknown action 'point'"},
+      {&entity, "pick", "expected 'pick HANDLE [X,Y[,Z]]' or 'pick X,Y[,Z]'"},
+      {&entity, "pick 1A 1,2 3", "expected 'pick HANDLE [X,Y[,Z]]' or 'pick X,Y[,Z]'"},
+      {&entity, "pick 1,2 3,4", "expected 'pick X,Y[,Z]'"},
+      {&entity, "pick 1,2;3", "expected a point X,Y[,Z] with '.' numbers, not '1,2;3'"},
+      {&entity, "pick G", "'G' is no entity handle (hexadecimal)"},
+      {&entity, "pick 11223344556677889", "'11223344556677889' is no entity handle (hexadecimal)"},
+      {&entity, "pick 1A 3", "expected a point X,Y[,Z] with '.' numbers, not '3'"},
+      {&entity, "enter", "the program waits for an entity, not for 'enter'"},
+      {&entity, "list x", "expected a point X,Y with '.' numbers, not 'x'"},
+      {&angle, "angle", "expected 'angle DEGREES'"},
+      {&angle, "angle 4,5", "the angle must be a number with '.', not '4,5'"},
+      {&angle, "point", "expected 'point X,Y'"},
+      {&angle, "cancel x", "expected 'cancel'"},
+      {&angle, "enter", "the program waits for an angle, not for 'enter'"},
+      {&selection, "select", "expected 'select HANDLE ...'"},
+      {&selection, "select 1A x", "'x' is no entity handle (hexadecimal)"},
+      {&selection, "window 0,0", "expected 'window X1,Y1 X2,Y2'"},
+      {&selection, "window 0,0,0 1,1,1", "expected a point X,Y with '.' numbers, not '0,0,0'"},
+      {&selection, "select x y", "'x' is no entity handle (hexadecimal)"},
+      {&entity, "pick G 1,2;3", "'G' is no entity handle (hexadecimal)"},
+      {&selection, "cancel 1", "expected 'cancel'"},
+      {&selection, "list 1,2 3 4", "expected 'list [X,Y [R]]'"},
+      {&selection, "pick 1A", "the program waits for an on-screen selection, not for 'pick'"},
+      {&box, "answer", "expected 'answer BUTTON'"},
+      {&box, "answer Maybe", "the box has no button Maybe (it has Yes, No, Cancel)"},
+      {&box, "\"answer\" Yes", "unknown action 'answer'"},
+      {&box, "cancel", "unknown action 'cancel'"},
+      {&box, "list", "the program waits for a message box answer, not for 'list'"},
+      {&box, "click Yes", "the program waits for a message box answer, not for 'click'"},
+      {&file, "file", "expected 'file PATH'"},
+      {&file, "file \"\"", "the path is empty"},
+      {&file, "cancel x", "expected 'cancel'"},
+      {&file, "answer OK", "the program waits for a file dialog answer, not for 'answer'"},
+      {&top, "exec", "expected 'exec CODE'"},
+      {&top, "release x", "expected 'release'"},
+      {&top, "quit", "unknown action 'quit'"},
+      {&top, "help", "unknown action 'help'"},
+      {&top, "list", "the program waits for a command (exec or release), not for 'list'"},
+      {&top, "type T \"x", "a quoted text is not closed"},
+  };
+  for (const auto& c : cases) {
+    auto& s = script(c.line + "\n");
+    EXPECT_EQ(errorOf([&] { (*c.wait)(s); }), "replace.script:1: '" + c.line + "': " + c.why);
+  }
+}
+
 TEST_F(ScriptTest, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
   auto& s = script("\xEF\xBB\xBF" "click BtnOK\n");
   EXPECT_EQ(s.dialogAction({}).control, "BtnOK");

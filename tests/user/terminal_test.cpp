@@ -105,6 +105,61 @@ TEST_F(TerminalTest, ALookShowsTheDialogOnceAndTheTranscriptOnlyWhereItIsTold) {
   EXPECT_EQ(file.str(), "help \"aide.chm\" 3\nopen \"https://example.org\"\n");  // what no view shows
 }
 
+TEST_F(TerminalTest, EveryWaitShowsItselfOnceAndAsksAgainAfterABadLineOrHelp) {
+  const user::EntityLister lister = [](std::optional<base::Point>, double) {
+    return std::vector<std::string>{"entity 1A AcDbLine 0 0 0,0,0"};
+  };
+  struct Case {
+    std::function<void(user::TerminalUser&)> wait;
+    std::string answer;  // a line the wait takes
+    std::string view;    // what it shows before the first read
+    std::string waitsFor;
+    std::string help;    // a line of its `help`
+  };
+  const Case cases[] = {
+      {[](user::TerminalUser& t) { t.dialogAction([] { return std::vector<std::string>{"look f"}; }); },
+       "close", "look f\n", "a dialog action", "look               write the dialog's state"},
+      {[&](user::TerminalUser& t) { t.point("P :", base::Point{1, 2, 0}, lister); }, "enter",
+       "prompt point \"P :\" base 1,2,0\n", "a point", "enter              Enter"},
+      {[&](user::TerminalUser& t) { t.entity("E :", lister); }, "pick 1A",
+       "prompt entity \"E :\"\n", "an entity", "pick X,Y[,Z]       the entity nearest"},
+      {[&](user::TerminalUser& t) { t.angle("A :", {0, 0, 0}, lister); }, "angle 5",
+       "prompt angle \"A :\" base 0,0,0\n", "an angle", "angle DEGREES      an angle typed"},
+      {[&](user::TerminalUser& t) { t.selection(lister); }, "select 1A",
+       "prompt selection \"Select objects:\"\n", "an on-screen selection",
+       "window X1,Y1 X2,Y2 the model-space"},
+      {[](user::TerminalUser& t) { t.message("T", user::Icon::None, user::Buttons::OK, "x"); },
+       "answer OK", "message \"T\" none OK\n  x\n", "a message box answer",
+       "answer BUTTON      the button pressed"},
+      {[](user::TerminalUser& t) { t.file(true, "F", "*.dxf", "a.dxf"); }, "cancel",
+       "file save \"F\" \"*.dxf\" \"a.dxf\"\n", "a file dialog answer",
+       "file PATH          the chosen file"},
+      {[](user::TerminalUser& t) { t.topLevel(); }, "release", "no command runs\n",
+       "a command (exec or release)", "quit               end the run"},
+  };
+  for (const auto& c : cases) {
+    shown_.str("");
+    auto& t = terminal("clik\nhelp\n" + c.answer + "\n");
+    c.wait(t);
+    const std::string shown = shown_.str();
+    EXPECT_EQ(shown.find(c.view + "waiting for " + c.waitsFor + " ('help' lists the actions)> "
+                         "error: unknown action 'clik'\n"),
+              0u)
+        << shown;
+    EXPECT_NE(shown.find(c.help), std::string::npos) << shown;
+    EXPECT_EQ(count(shown, c.view), 1u) << shown;
+    EXPECT_EQ(count(shown, "waiting for " + c.waitsFor), 3u) << shown;
+  }
+}
+
+TEST_F(TerminalTest, OnlyTheTopLevelTakesQuit) {
+  auto& t = terminal("quit x\nquit\nquit\n");
+  EXPECT_EQ(t.topLevel().kind, user::TopLevelAction::Kind::End);
+  EXPECT_NE(shown_.str().find("error: expected 'quit'\n"), std::string::npos);
+  EXPECT_THROW(t.point("P :", std::nullopt, {}), user::ScriptError);  // ends after the bad line
+  EXPECT_NE(shown_.str().find("error: unknown action 'quit'\n"), std::string::npos);
+}
+
 TEST_F(TerminalTest, TheEndOfInputStopsAWaitButEndsTheTopLevelQuietly) {
   auto& t = terminal("quit\n");
   EXPECT_EQ(t.topLevel().kind, user::TopLevelAction::Kind::End);

@@ -5,6 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <span>
 
 #include "base/compare.h"
 
@@ -214,33 +218,25 @@ std::string_view answerWord(Answer answer) {
 
 namespace {
 
-// The wait each action word belongs to, for "does not fit" messages.
-std::optional<Wait> waitOfVerb(std::string_view verb) {
-  static constexpr std::pair<std::string_view, Wait> kVerbs[] = {
-      {"click", Wait::Dialog},  {"check", Wait::Dialog},   {"uncheck", Wait::Dialog},
-      {"choose", Wait::Dialog}, {"type", Wait::Dialog},    {"paste", Wait::Dialog},
-      {"clear", Wait::Dialog},  {"row", Wait::Dialog},     {"edit", Wait::Dialog},
-      {"key", Wait::Dialog},    {"close", Wait::Dialog},   {"resize", Wait::Dialog},
-      {"move", Wait::Dialog},   {"look", Wait::Dialog},    {"point", Wait::Point},
-      {"enter", Wait::Point},   {"pick", Wait::Entity},    {"angle", Wait::Angle},
-      {"select", Wait::Selection}, {"window", Wait::Selection}, {"answer", Wait::Message},
-      {"file", Wait::File},     {"exec", Wait::TopLevel},  {"release", Wait::TopLevel},
-      {"list", Wait::Point},
+using Words = std::vector<Word>;
+
+// The words a "does not fit" message names as actions of another wait; any
+// other word is an unknown action.
+bool isActionWord(std::string_view word) {
+  static constexpr std::string_view kWords[] = {
+      "click",  "check",  "uncheck", "choose", "type",   "paste",   "clear", "row",
+      "edit",   "key",    "close",   "resize", "move",   "look",    "point", "enter",
+      "pick",   "angle",  "select",  "window", "answer", "file",    "exec",  "release",
+      "list",
   };
-  for (const auto& [word, wait] : kVerbs)
-    if (word == verb) return wait;
-  return std::nullopt;
+  return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
 }
 
 [[noreturn]] void misfit(const Word& verb, Wait wait) {
-  if (verb.quoted || !waitOfVerb(verb.text))
+  if (verb.quoted || !isActionWord(verb.text))
     throw SyntaxError("unknown action '" + verb.text + "'");
   throw SyntaxError("the program waits for " + std::string(waitName(wait)) + ", not for '" +
                     verb.text + "'");
-}
-
-void arity(const std::vector<Word>& words, std::size_t n, std::string_view form) {
-  if (words.size() != n) throw SyntaxError("expected '" + std::string(form) + "'");
 }
 
 int wholeNumber(const Word& w, std::string_view what) {
@@ -284,247 +280,282 @@ std::string handleWord(const Word& w) {
   return base::toUpper(w.text);
 }
 
-bool is(const std::vector<Word>& words, std::string_view verb) {
+bool is(const Words& words, std::string_view verb) {
   return !words[0].quoted && words[0].text == verb;
+}
+
+constexpr std::size_t kAnyNumber = std::numeric_limits<std::size_t>::max();
+
+// One action a wait takes: its word, how many words its line has (the action
+// word included), its forms as the error for another count quotes them, the
+// answer it reads from the words (raising SyntaxError), and whether only the
+// terminal takes it.
+template <class A>
+struct Action {
+  std::string_view word;
+  std::size_t least;
+  std::size_t most;
+  std::string_view forms;
+  std::function<A(const Words&)> read;
+  bool interactiveOnly = false;
+};
+
+// The answer of the action that the line's first word names.
+template <class A>
+A take(std::span<const Action<A>> actions, const Words& words, Wait wait, bool interactive) {
+  for (const Action<A>& action : actions) {
+    if (!is(words, action.word) || (action.interactiveOnly && !interactive)) continue;
+    if (words.size() < action.least || words.size() > action.most)
+      throw SyntaxError("expected " + std::string(action.forms));
+    return action.read(words);
+  }
+  misfit(words[0], wait);
+}
+
+// The readers of the tables below. Braced initialisers read the words from
+// left to right, so the first bad word is the one named.
+
+// An answer that is its action word alone.
+template <class A, typename A::Kind kind>
+A only(const Words&) {
+  return A{kind};
+}
+
+using DialogKind = DialogAction::Kind;
+
+// An action on the control the second word names, with the third as its text.
+template <DialogKind kind>
+DialogAction onControl(const Words& w) {
+  return {.kind = kind, .control = w[1].text, .text = w.size() > 2 ? w[2].text : ""};
+}
+
+template <DialogKind kind>
+DialogAction onRow(const Words& w) {
+  DialogAction a{.kind = kind, .control = w[1].text, .index = wholeNumber(w[2], "a row number")};
+  if (a.index < 1) throw SyntaxError("rows count from 1");
+  return a;
+}
+
+DialogAction choose(const Words& w) {
+  const Word& what = w[2];
+  if (what.quoted || what.text.size() < 2 || what.text[0] != '#')
+    return onControl<DialogKind::Choose>(w);
+  DialogAction a{.kind = DialogKind::Choose,
+                 .control = w[1].text,
+                 .index = wholeNumber(Word{what.text.substr(1), false}, "an entry index"),
+                 .byIndex = true};
+  if (a.index < 0) throw SyntaxError("an entry index counts from 0");
+  return a;
+}
+
+DialogAction resize(const Words& w) {
+  return {.kind = DialogKind::Resize,
+          .width = numberWord(w[1], "the width"),
+          .height = numberWord(w[2], "the height")};
+}
+
+DialogAction move(const Words& w) {
+  return {.kind = DialogKind::Move,
+          .width = numberWord(w[1], "the left"),
+          .height = numberWord(w[2], "the top")};
+}
+
+const Action<DialogAction> kDialogActions[] = {
+    {"click", 2, 2, "'click CONTROL'", onControl<DialogKind::Click>},
+    {"check", 2, 2, "'check CONTROL'", onControl<DialogKind::Check>},
+    {"uncheck", 2, 2, "'uncheck CONTROL'", onControl<DialogKind::Uncheck>},
+    {"clear", 2, 2, "'clear CONTROL'", onControl<DialogKind::Clear>},
+    {"choose", 3, 3, "'choose CONTROL TEXT|#N'", choose},
+    {"type", 3, 3, "'type CONTROL TEXT'", onControl<DialogKind::Type>},
+    {"paste", 3, 3, "'paste CONTROL TEXT'", onControl<DialogKind::Paste>},
+    {"row", 3, 3, "'row CONTROL N'", onRow<DialogKind::Row>},
+    {"edit", 3, 3, "'edit CONTROL N'", onRow<DialogKind::Edit>},
+    {"key", 3, 3, "'key CONTROL NAME'", onControl<DialogKind::Key>},
+    {"close", 1, 1, "'close'", only<DialogAction, DialogKind::Close>},
+    {"resize", 3, 3, "'resize W H'", resize},
+    {"move", 3, 3, "'move L T'", move},
+};
+
+using PointKind = PointAnswer::Kind;
+const Action<PointAnswer> kPointActions[] = {
+    {"point", 2, 2, "'point X,Y[,Z]'",
+     [](const Words& w) { return PointAnswer{PointKind::Point, pointWord(w[1])}; }},
+    {"enter", 1, 1, "'enter'", only<PointAnswer, PointKind::Enter>},
+    {"cancel", 1, 1, "'cancel'", only<PointAnswer, PointKind::Cancel>},
+};
+
+using EntityKind = EntityAnswer::Kind;
+EntityAnswer pick(const Words& w) {
+  if (w[1].text.find(',') == std::string::npos)
+    return {EntityKind::Handle, handleWord(w[1]),
+            w.size() == 3 ? std::optional(pointWord(w[2])) : std::nullopt};
+  if (w.size() != 2) throw SyntaxError("expected 'pick X,Y[,Z]'");
+  return {.kind = EntityKind::At, .point = pointWord(w[1])};
+}
+
+const Action<EntityAnswer> kEntityActions[] = {
+    {"pick", 2, 3, "'pick HANDLE [X,Y[,Z]]' or 'pick X,Y[,Z]'", pick},
+    {"cancel", 1, 1, "'cancel'", only<EntityAnswer, EntityKind::Cancel>},
+};
+
+using AngleKind = AngleAnswer::Kind;
+const Action<AngleAnswer> kAngleActions[] = {
+    {"angle", 2, 2, "'angle DEGREES'",
+     [](const Words& w) { return AngleAnswer{AngleKind::Degrees, numberWord(w[1], "the angle")}; }},
+    {"point", 2, 2, "'point X,Y'",
+     [](const Words& w) {
+       return AngleAnswer{.kind = AngleKind::Point, .point = planePointWord(w[1])};
+     }},
+    {"cancel", 1, 1, "'cancel'", only<AngleAnswer, AngleKind::Cancel>},
+};
+
+using SelectionKind = SelectionAnswer::Kind;
+SelectionAnswer select(const Words& w) {
+  SelectionAnswer a{SelectionKind::Handles};
+  for (std::size_t i = 1; i < w.size(); ++i) a.handles.push_back(handleWord(w[i]));
+  return a;
+}
+
+SelectionAnswer window(const Words& w) {
+  return {.kind = SelectionKind::Window,
+          .corner1 = planePointWord(w[1]),
+          .corner2 = planePointWord(w[2])};
+}
+
+const Action<SelectionAnswer> kSelectionActions[] = {
+    {"select", 2, kAnyNumber, "'select HANDLE ...'", select},
+    {"window", 3, 3, "'window X1,Y1 X2,Y2'", window},
+    {"cancel", 1, 1, "'cancel'", only<SelectionAnswer, SelectionKind::Cancel>},
+};
+
+// The path as written: the wait makes it absolute.
+const Action<FileAnswer> kFileActions[] = {
+    {"file", 2, 2, "'file PATH'",
+     [](const Words& w) {
+       if (w[1].text.empty()) throw SyntaxError("the path is empty");
+       return FileAnswer{false, w[1].text};
+     }},
+    {"cancel", 1, 1, "'cancel'", [](const Words&) { return FileAnswer{true}; }},
+};
+
+// The word after `exec` as written: the wait maps it to its code.
+using TopLevelKind = TopLevelAction::Kind;
+const Action<TopLevelAction> kTopLevelActions[] = {
+    {"exec", 2, 2, "'exec CODE'",
+     [](const Words& w) { return TopLevelAction{TopLevelKind::Exec, w[1].text}; }},
+    {"release", 1, 1, "'release'", only<TopLevelAction, TopLevelKind::Release>},
+    {"quit", 1, 1, "'quit'", only<TopLevelAction, TopLevelKind::End>, /*interactiveOnly=*/true},
+};
+
+// The button of the box that the word names, spelled as `answerWord` does.
+Answer button(const std::vector<Answer>& buttons, const std::string& word) {
+  std::string names;
+  for (Answer a : buttons) {
+    if (answerWord(a) == word) return a;
+    names += (names.empty() ? "" : ", ") + std::string(answerWord(a));
+  }
+  throw SyntaxError("the box has no button " + word + " (it has " + names + ")");
 }
 
 }  // namespace
 
-DialogAction parseDialogAction(const std::vector<Word>& words) {
-  using K = DialogAction::Kind;
-  DialogAction a;
-  const Word& verb = words[0];
-  const std::string& v = verb.text;
-  if (verb.quoted) misfit(verb, Wait::Dialog);
-  if (v == "click" || v == "check" || v == "uncheck" || v == "clear") {
-    arity(words, 2, v + " CONTROL");
-    a.kind = v == "click" ? K::Click : v == "check" ? K::Check : v == "uncheck" ? K::Uncheck : K::Clear;
-    a.control = words[1].text;
-  } else if (v == "choose") {
-    arity(words, 3, "choose CONTROL TEXT|#N");
-    a.kind = K::Choose;
-    a.control = words[1].text;
-    const Word& what = words[2];
-    if (!what.quoted && what.text.size() > 1 && what.text[0] == '#') {
-      a.byIndex = true;
-      a.index = wholeNumber(Word{what.text.substr(1), false}, "an entry index");
-      if (a.index < 0) throw SyntaxError("an entry index counts from 0");
-    } else {
-      a.text = what.text;
+template <class A>
+struct LineUser::Question {
+  Shown shown;
+  std::span<const Action<A>> actions;
+  const EntityLister* lister = nullptr;  // takes `list` when set
+  const DialogView* view = nullptr;      // takes `look` when set
+  std::optional<A> atEnd = {};           // the answer when the input ends, if it may
+};
+
+template <class A>
+A LineUser::answer(const Question<A>& question) {
+  const Wait wait = question.shown.wait;
+  for (;;) {
+    std::optional<std::string> line = readLine(question.shown);
+    if (!line) {
+      if (question.atEnd) return *question.atEnd;
+      ended(wait);
     }
-  } else if (v == "type" || v == "paste") {
-    arity(words, 3, v + " CONTROL TEXT");
-    a.kind = v == "type" ? K::Type : K::Paste;
-    a.control = words[1].text;
-    a.text = words[2].text;
-  } else if (v == "row" || v == "edit") {
-    arity(words, 3, v + " CONTROL N");
-    a.kind = v == "row" ? K::Row : K::Edit;
-    a.control = words[1].text;
-    a.index = wholeNumber(words[2], "a row number");
-    if (a.index < 1) throw SyntaxError("rows count from 1");
-  } else if (v == "key") {
-    arity(words, 3, "key CONTROL NAME");
-    a.kind = K::Key;
-    a.control = words[1].text;
-    a.text = words[2].text;
-  } else if (v == "close") {
-    arity(words, 1, "close");
-    a.kind = K::Close;
-  } else if (v == "resize" || v == "move") {
-    arity(words, 3, v == "resize" ? "resize W H" : "move L T");
-    a.kind = v == "resize" ? K::Resize : K::Move;
-    a.width = numberWord(words[1], v == "resize" ? "the width" : "the left");
-    a.height = numberWord(words[2], v == "resize" ? "the height" : "the top");
-  } else {
-    misfit(verb, Wait::Dialog);
+    try {
+      const Words words = splitLine(*line);
+      if (words.empty()) continue;
+      if (interactive() && is(words, "help"))
+        echo(actionsHelp(wait));
+      else if (question.view && is(words, "look"))
+        look(words, *question.view);
+      else if (question.lister && is(words, "list"))
+        list(words, *question.lister);
+      else
+        return take(question.actions, words, wait, interactive());
+    } catch (const SyntaxError& e) {
+      bad(e.what());
+    }
   }
-  return a;
+}
+
+void LineUser::look(const Words& words, const DialogView& view) {
+  if (words.size() != 1) throw SyntaxError("expected 'look'");
+  std::vector<std::string> lines = view();
+  transcript_->lines(lines);
+  view.looked();
+  echo(lines);
+}
+
+void LineUser::list(const Words& words, const EntityLister& lister) {
+  std::optional<base::Point> at;
+  double radius = 10;
+  if (words.size() > 3) throw SyntaxError("expected 'list [X,Y [R]]'");
+  if (words.size() >= 2) at = planePointWord(words[1]);
+  if (words.size() == 3) radius = numberWord(words[2], "the radius");
+  std::vector<std::string> lines = lister(at, radius);
+  transcript_->lines(lines);
+  echo(lines);
 }
 
 LineUser::LineUser(Transcript& transcript, std::string folder)
     : transcript_(&transcript), folder_(std::move(folder)) {}
 
-std::vector<Word> LineUser::next(const Shown& shown, const EntityLister* lister,
-                                 const DialogView* view) {
-  for (;;) {
-    std::optional<std::string> line = readLine(shown);
-    if (!line) {
-      if (shown.wait == Wait::TopLevel) return {};
-      ended(shown.wait);
-    }
-    std::vector<Word> words;
-    try {
-      words = splitLine(*line);
-    } catch (const SyntaxError& e) {
-      bad(e.what());
-      continue;
-    }
-    if (words.empty()) continue;
-    if (interactive() && is(words, "help")) {
-      echo(actionsHelp(shown.wait));
-      continue;
-    }
-    if (view && is(words, "look")) {
-      if (words.size() != 1) {
-        bad("expected 'look'");
-        continue;
-      }
-      std::vector<std::string> lines = (*view)();
-      transcript_->lines(lines);
-      view->looked();
-      echo(lines);
-      continue;
-    }
-    if (lister && is(words, "list")) {
-      try {
-        std::optional<base::Point> at;
-        double radius = 10;
-        if (words.size() > 3) throw SyntaxError("expected 'list [X,Y [R]]'");
-        if (words.size() >= 2) at = planePointWord(words[1]);
-        if (words.size() == 3) radius = numberWord(words[2], "the radius");
-        std::vector<std::string> lines = (*lister)(at, radius);
-        transcript_->lines(lines);
-        echo(lines);
-      } catch (const SyntaxError& e) {
-        bad(e.what());
-      }
-      continue;
-    }
-    return words;
-  }
-}
-
 DialogAction LineUser::dialogAction(const DialogView& view) {
-  for (;;) {
-    Shown shown{Wait::Dialog, view ? view() : std::vector<std::string>{}};
-    std::vector<Word> words = next(shown, nullptr, &view);
-    try {
-      return parseDialogAction(words);
-    } catch (const SyntaxError& e) {
-      bad(e.what());
-    }
-  }
+  return answer<DialogAction>(
+      {.shown = {Wait::Dialog, view ? view() : std::vector<std::string>{}},
+       .actions = kDialogActions,
+       .view = &view});
 }
 
 PointAnswer LineUser::point(std::string_view prompt, std::optional<base::Point> base,
                             const EntityLister& lister) {
   transcript_->prompt("point", prompt, base);
-  Shown shown{Wait::Point, {"prompt point " + quote(prompt) + (base ? " base " + user::point(*base) : "")}};
-  for (;;) {
-    std::vector<Word> words = next(shown, &lister, nullptr);
-    try {
-      PointAnswer a;
-      if (is(words, "point")) {
-        arity(words, 2, "point X,Y[,Z]");
-        a.kind = PointAnswer::Kind::Point;
-        a.point = pointWord(words[1]);
-      } else if (is(words, "enter")) {
-        arity(words, 1, "enter");
-        a.kind = PointAnswer::Kind::Enter;
-      } else if (is(words, "cancel")) {
-        arity(words, 1, "cancel");
-        a.kind = PointAnswer::Kind::Cancel;
-      } else {
-        misfit(words[0], Wait::Point);
-      }
-      return a;
-    } catch (const SyntaxError& e) {
-      bad(e.what());
-    }
-  }
+  return answer<PointAnswer>(
+      {.shown = {Wait::Point,
+                 {"prompt point " + quote(prompt) + (base ? " base " + user::point(*base) : "")}},
+       .actions = kPointActions,
+       .lister = &lister});
 }
 
 EntityAnswer LineUser::entity(std::string_view prompt, const EntityLister& lister) {
   transcript_->prompt("entity", prompt, std::nullopt);
-  Shown shown{Wait::Entity, {"prompt entity " + quote(prompt)}};
-  for (;;) {
-    std::vector<Word> words = next(shown, &lister, nullptr);
-    try {
-      EntityAnswer a;
-      if (is(words, "pick")) {
-        if (words.size() < 2 || words.size() > 3)
-          throw SyntaxError("expected 'pick HANDLE [X,Y[,Z]]' or 'pick X,Y[,Z]'");
-        if (words[1].text.find(',') != std::string::npos) {
-          arity(words, 2, "pick X,Y[,Z]");
-          a.kind = EntityAnswer::Kind::At;
-          a.point = pointWord(words[1]);
-        } else {
-          a.kind = EntityAnswer::Kind::Handle;
-          a.handle = handleWord(words[1]);
-          if (words.size() == 3) a.point = pointWord(words[2]);
-        }
-      } else if (is(words, "cancel")) {
-        arity(words, 1, "cancel");
-        a.kind = EntityAnswer::Kind::Cancel;
-      } else {
-        misfit(words[0], Wait::Entity);
-      }
-      return a;
-    } catch (const SyntaxError& e) {
-      bad(e.what());
-    }
-  }
+  return answer<EntityAnswer>({.shown = {Wait::Entity, {"prompt entity " + quote(prompt)}},
+                               .actions = kEntityActions,
+                               .lister = &lister});
 }
 
 AngleAnswer LineUser::angle(std::string_view prompt, base::Point base,
                             const EntityLister& /*lister*/) {
   transcript_->prompt("angle", prompt, base);
-  Shown shown{Wait::Angle, {"prompt angle " + quote(prompt) + " base " + user::point(base)}};
-  for (;;) {
-    // `list` answers a point, an entity or a selection, not an angle.
-    std::vector<Word> words = next(shown, nullptr, nullptr);
-    try {
-      AngleAnswer a;
-      if (is(words, "angle")) {
-        arity(words, 2, "angle DEGREES");
-        a.kind = AngleAnswer::Kind::Degrees;
-        a.degrees = numberWord(words[1], "the angle");
-      } else if (is(words, "point")) {
-        arity(words, 2, "point X,Y");
-        a.kind = AngleAnswer::Kind::Point;
-        a.point = planePointWord(words[1]);
-      } else if (is(words, "cancel")) {
-        arity(words, 1, "cancel");
-        a.kind = AngleAnswer::Kind::Cancel;
-      } else {
-        misfit(words[0], Wait::Angle);
-      }
-      return a;
-    } catch (const SyntaxError& e) {
-      bad(e.what());
-    }
-  }
+  // `list` answers a point, an entity or a selection, not an angle.
+  return answer<AngleAnswer>(
+      {.shown = {Wait::Angle, {"prompt angle " + quote(prompt) + " base " + user::point(base)}},
+       .actions = kAngleActions});
 }
 
 SelectionAnswer LineUser::selection(const EntityLister& lister) {
   static constexpr std::string_view kPrompt = "Select objects:";
   transcript_->prompt("selection", kPrompt, std::nullopt);
-  Shown shown{Wait::Selection, {"prompt selection " + quote(kPrompt)}};
-  for (;;) {
-    std::vector<Word> words = next(shown, &lister, nullptr);
-    try {
-      SelectionAnswer a;
-      if (is(words, "select")) {
-        if (words.size() < 2) throw SyntaxError("expected 'select HANDLE ...'");
-        a.kind = SelectionAnswer::Kind::Handles;
-        for (std::size_t i = 1; i < words.size(); ++i) a.handles.push_back(handleWord(words[i]));
-      } else if (is(words, "window")) {
-        arity(words, 3, "window X1,Y1 X2,Y2");
-        a.kind = SelectionAnswer::Kind::Window;
-        a.corner1 = planePointWord(words[1]);
-        a.corner2 = planePointWord(words[2]);
-      } else if (is(words, "cancel")) {
-        arity(words, 1, "cancel");
-        a.kind = SelectionAnswer::Kind::Cancel;
-      } else {
-        misfit(words[0], Wait::Selection);
-      }
-      return a;
-    } catch (const SyntaxError& e) {
-      bad(e.what());
-    }
-  }
+  return answer<SelectionAnswer>(
+      {.shown = {Wait::Selection, {"prompt selection " + quote(kPrompt)}},
+       .actions = kSelectionActions,
+       .lister = &lister});
 }
 
 Answer LineUser::message(std::string_view title, Icon icon, Buttons buttons,
@@ -540,22 +571,12 @@ Answer LineUser::message(std::string_view title, Icon icon, Buttons buttons,
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + (rest.substr(end, 2) == "\r\n" ? 2 : 1));
   }
-  const std::vector<Answer> allowed = answersOf(buttons);
-  for (;;) {
-    std::vector<Word> words = next(shown, nullptr, nullptr);
-    try {
-      if (!is(words, "answer")) misfit(words[0], Wait::Message);
-      arity(words, 2, "answer BUTTON");
-      std::string names;
-      for (Answer a : allowed) {
-        if (answerWord(a) == words[1].text) return a;
-        names += (names.empty() ? "" : ", ") + std::string(answerWord(a));
-      }
-      throw SyntaxError("the box has no button " + words[1].text + " (it has " + names + ")");
-    } catch (const SyntaxError& e) {
-      bad(e.what());
-    }
-  }
+  const std::vector<Answer> pressable = answersOf(buttons);
+  const Action<Answer> actions[] = {
+      {"answer", 2, 2, "'answer BUTTON'",
+       [&](const Words& w) { return button(pressable, w[1].text); }},
+  };
+  return answer<Answer>({.shown = std::move(shown), .actions = actions});
 }
 
 std::string LineUser::absolute(std::string_view path) const {
@@ -570,56 +591,25 @@ std::string LineUser::absolute(std::string_view path) const {
 FileAnswer LineUser::file(bool save, std::string_view title, std::string_view filter,
                           std::string_view proposed) {
   transcript_->file(save, title, filter, proposed);
-  Shown shown{Wait::File, {std::string("file ") + (save ? "save " : "open ") + quote(title) + " " +
-                           quote(filter) + " " + quote(proposed)}};
-  for (;;) {
-    std::vector<Word> words = next(shown, nullptr, nullptr);
-    try {
-      FileAnswer a;
-      if (is(words, "file")) {
-        arity(words, 2, "file PATH");
-        if (words[1].text.empty()) throw SyntaxError("the path is empty");
-        a.cancelled = false;
-        a.path = absolute(words[1].text);
-      } else if (is(words, "cancel")) {
-        arity(words, 1, "cancel");
-      } else {
-        misfit(words[0], Wait::File);
-      }
-      return a;
-    } catch (const SyntaxError& e) {
-      bad(e.what());
-    }
-  }
+  FileAnswer a = answer<FileAnswer>(
+      {.shown = {Wait::File, {std::string("file ") + (save ? "save " : "open ") + quote(title) +
+                              " " + quote(filter) + " " + quote(proposed)}},
+       .actions = kFileActions});
+  if (!a.cancelled) a.path = absolute(a.path);
+  return a;
 }
 
 TopLevelAction LineUser::topLevel() {
-  Shown shown{Wait::TopLevel, {"no command runs"}};
-  for (;;) {
-    std::vector<Word> words = next(shown, nullptr, nullptr);
-    if (words.empty()) return {};
-    try {
-      TopLevelAction a;
-      if (is(words, "exec")) {
-        arity(words, 2, "exec CODE");
-        a.kind = TopLevelAction::Kind::Exec;
-        a.code = codeOf_ ? codeOf_(words[1].text) : words[1].text;
-        transcript_->exec(a.code);
-      } else if (is(words, "release")) {
-        arity(words, 1, "release");
-        a.kind = TopLevelAction::Kind::Release;
-        transcript_->release();
-      } else if (interactive() && is(words, "quit")) {
-        arity(words, 1, "quit");
-        a.kind = TopLevelAction::Kind::End;
-      } else {
-        misfit(words[0], Wait::TopLevel);
-      }
-      return a;
-    } catch (const SyntaxError& e) {
-      bad(e.what());
-    }
+  TopLevelAction a = answer<TopLevelAction>({.shown = {Wait::TopLevel, {"no command runs"}},
+                                             .actions = kTopLevelActions,
+                                             .atEnd = TopLevelAction{}});  // the run ends
+  if (a.kind == TopLevelKind::Exec) {
+    if (codeOf_) a.code = codeOf_(a.code);
+    transcript_->exec(a.code);
+  } else if (a.kind == TopLevelKind::Release) {
+    transcript_->release();
   }
+  return a;
 }
 
 }  // namespace user

@@ -51,10 +51,6 @@ std::string_view buttonsWord(Buttons buttons);
 std::vector<Answer> answersOf(Buttons buttons);
 std::string_view answerWord(Answer answer);
 
-// Parses one dialog action (`look` is handled by the caller). Raises
-// SyntaxError naming what does not fit.
-DialogAction parseDialogAction(const std::vector<Word>& words);
-
 // Answers every wait from lines; the front ends say where lines come from and
 // what a bad line does.
 class LineUser : public User {
@@ -99,9 +95,16 @@ class LineUser : public User {
   virtual bool interactive() const { return false; }
 
  private:
-  // Reads until a line gives words that are not `look`/`list`/`help`.
-  std::vector<Word> next(const Shown& shown, const EntityLister* lister,
-                         const DialogView* view);
+  // A wait as a table: what it shows, the actions it takes and the asides it
+  // allows (defined beside the loop).
+  template <class A>
+  struct Question;
+  // Reads lines until one gives an answer to the question: a bad line is
+  // reported, `help`, `look` and `list` are answered, and the wait reads on.
+  template <class A>
+  A answer(const Question<A>& question);
+  void look(const std::vector<Word>& words, const DialogView& view);
+  void list(const std::vector<Word>& words, const EntityLister& lister);
   std::string absolute(std::string_view path) const;
 
   Transcript* transcript_;

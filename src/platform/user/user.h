@@ -20,55 +20,57 @@ enum class Icon { None, Information, Exclamation, Question, Critical };
 enum class Buttons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class Answer { OK, Cancel, Yes, No, Retry, Abort, Ignore };
 
+// What a wait answers. Every field has its default, so an answer names only
+// what it sets.
 struct DialogAction {
   enum class Kind { Click, Check, Uncheck, Choose, Type, Paste, Clear, Row, Edit, Key, Close, Resize, Move };
   Kind kind = Kind::Click;
-  std::string control;  // empty for Close, Resize, Move
-  std::string text;     // Choose by text, Type, Paste; the key name of Key
-  int index = -1;       // Choose #N (from 0); Row and Edit N (from 1)
-  bool byIndex = false; // Choose #N
-  double width = 0;     // Resize W H, Move L T (twips)
+  std::string control = {};  // empty for Close, Resize, Move
+  std::string text = {};     // Choose by text, Type, Paste; the key name of Key
+  int index = -1;            // Choose #N (from 0); Row and Edit N (from 1)
+  bool byIndex = false;      // Choose #N
+  double width = 0;          // Resize W H, Move L T (twips)
   double height = 0;
 };
 
 struct PointAnswer {
   enum class Kind { Point, Enter, Cancel };
   Kind kind = Kind::Cancel;
-  base::Point point;
+  base::Point point = {};
 };
 
 struct EntityAnswer {
   enum class Kind { Handle, At, Cancel };
   Kind kind = Kind::Cancel;
-  std::string handle;               // Handle
-  std::optional<base::Point> point; // the pick point (Handle: optional; At: required)
+  std::string handle = {};                // Handle
+  std::optional<base::Point> point = {};  // the pick point (Handle: optional; At: required)
 };
 
 struct AngleAnswer {
   enum class Kind { Degrees, Point, Cancel };
   Kind kind = Kind::Cancel;
   double degrees = 0;
-  base::Point point;
+  base::Point point = {};
 };
 
 struct SelectionAnswer {
   enum class Kind { Handles, Window, Cancel };
   Kind kind = Kind::Cancel;
-  std::vector<std::string> handles;
-  base::Point corner1;
-  base::Point corner2;
+  std::vector<std::string> handles = {};
+  base::Point corner1 = {};
+  base::Point corner2 = {};
 };
 
 struct FileAnswer {
   bool cancelled = true;
-  std::string path;  // absolute
+  std::string path = {};  // absolute
 };
 
 // What the program reads when no command runs.
 struct TopLevelAction {
   enum class Kind { Exec, Release, End };
   Kind kind = Kind::End;
-  std::string code;
+  std::string code = {};
 };
 
 // The text view of the active dialog, as `look` lines (the terminal shows it),
