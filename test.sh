@@ -50,7 +50,7 @@ fi
 # tree is configured with the benchmarks); any finding fails the run.
 # tidy_skip: what is left out for now, an extended regular expression over the
 # paths from the top (TIDY_SKIP overrides it; empty checks every file).
-tidy_skip=${TIDY_SKIP-'^(src/platform/cad/|bench/replace\.cpp$)'}
+tidy_skip=${TIDY_SKIP-'^src/platform/cad/'}
 tidy=$(command -v clang-tidy-14 || command -v clang-tidy || true)
 if [ -n "$tidy" ]; then
   tidy_files=$(sed -n 's|^ *"file": "\(.*\)",\{0,1\}$|\1|p' "$build/compile_commands.json" |
