@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <span>
 
 #include "base/compare.h"
 #include "base/error.h"
@@ -419,8 +421,81 @@ std::string_view EntityNode::dataSubclass() const {
 // ---- members ----------------------------------------------------------------
 
 namespace {
+
 constexpr std::string_view kMethods[] = {"Update", "Delete", "GetAttributes"};
+
+// How a member's value sits in its group.
+enum class Form : std::uint8_t {
+  Real,
+  Angle,  // degrees in the file, radians in the object model
+  Point,  // code, code + 10, code + 20, in world coordinates (the OCS's for the kinds that keep it)
+  Text,   // in the drawing's encoding
+};
+
+// A member that reads and writes one group.
+struct Member {
+  std::string_view name;
+  int code;
+  Form form;
+  double fallback = 0;             // the value of an absent group
+  bool readOnly = false;
+  std::string_view subclass = {};  // where a new group goes; empty: the kind's data subclass
+};
+
+constexpr Member kInsertMembers[] = {
+    {"InsertionPoint", 10, Form::Point},    {"XScaleFactor", 41, Form::Real, 1},
+    {"YScaleFactor", 42, Form::Real, 1},    {"ZScaleFactor", 43, Form::Real, 1},
+    {"Rotation", 50, Form::Angle},
+};
+constexpr Member kTextMembers[] = {
+    {"TextString", 1, Form::Text},  {"InsertionPoint", 10, Form::Point},
+    {"Height", 40, Form::Real},     {"Rotation", 50, Form::Angle},
+};
+constexpr Member kAttribMembers[] = {
+    {"TextString", 1, Form::Text},  {"TagString", 2, Form::Text, 0, false, "AcDbAttribute"},
+    {"InsertionPoint", 10, Form::Point}, {"Height", 40, Form::Real},
+    {"Rotation", 50, Form::Angle},
+};
+constexpr Member kAttdefMembers[] = {
+    {"TextString", 1, Form::Text},  {"TagString", 2, Form::Text, 0, false, "AcDbAttributeDefinition"},
+    {"PromptString", 3, Form::Text, 0, true}, {"InsertionPoint", 10, Form::Point},
+    {"Height", 40, Form::Real},     {"Rotation", 50, Form::Angle},
+};
+// TextString, kept in chunks, is read and written apart.
+constexpr Member kMTextMembers[] = {
+    {"InsertionPoint", 10, Form::Point}, {"Height", 40, Form::Real, 0, true}, {"Rotation", 50, Form::Angle, 0, true}};
+constexpr Member kLineMembers[] = {{"StartPoint", 10, Form::Point, 0, true}, {"EndPoint", 11, Form::Point, 0, true}};
+constexpr Member kCircleMembers[] = {{"Center", 10, Form::Point, 0, true}, {"Radius", 40, Form::Real, 0, true}};
+constexpr Member kArcMembers[] = {{"Center", 10, Form::Point, 0, true},
+                                  {"Radius", 40, Form::Real, 0, true},
+                                  {"StartAngle", 50, Form::Angle, 0, true},
+                                  {"EndAngle", 51, Form::Angle, 0, true}};
+constexpr Member kEllipseMembers[] = {{"Center", 10, Form::Point, 0, true}};
+constexpr Member kPointMembers[] = {{"Coordinates", 10, Form::Point, 0, true}};
+
+std::span<const Member> membersOf(Kind kind) {
+  switch (kind) {
+    case Kind::Insert: return kInsertMembers;
+    case Kind::Attrib: return kAttribMembers;
+    case Kind::Attdef: return kAttdefMembers;
+    case Kind::Text: return kTextMembers;
+    case Kind::MText: return kMTextMembers;
+    case Kind::Line: return kLineMembers;
+    case Kind::Circle: return kCircleMembers;
+    case Kind::Arc: return kArcMembers;
+    case Kind::Ellipse: return kEllipseMembers;
+    case Kind::Point: return kPointMembers;
+    default: return {};
+  }
 }
+
+const Member* memberOf(Kind kind, std::string_view name) {
+  for (const Member& m : membersOf(kind))
+    if (same(name, m.name)) return &m;
+  return nullptr;
+}
+
+}  // namespace
 
 base::Value EntityNode::get(std::string_view m) {
   checkAlive();
@@ -454,61 +529,33 @@ base::Value EntityNode::get(std::string_view m) {
     if (auto v = areaOf(*this)) return base::Value(*v);
     noMember();
   }
-  switch (kind) {
-    case Kind::Insert:
-      if (same(m, "InsertionPoint")) return pointValue(worldPoint(10));
-      if (same(m, "XScaleFactor")) return base::Value(real(41, 1));
-      if (same(m, "YScaleFactor")) return base::Value(real(42, 1));
-      if (same(m, "ZScaleFactor")) return base::Value(real(43, 1));
-      if (same(m, "Rotation")) return base::Value(real(50, 0) * kDegree);
-      if (same(m, "Name") || same(m, "EffectiveName")) {
-        if (BlockDef* def = referencedBlock()) return base::Value(def->name);
-        return base::Value(groupTwo());
-      }
-      if (same(m, "HasAttributes")) {
-        for (const auto& c : children)
-          if (c->kind == Kind::Attrib) return base::Value(true);
-        return base::Value(false);
-      }
-      break;
-    case Kind::Attrib:
-    case Kind::Attdef:
-    case Kind::Text:
-    case Kind::MText:
-      if (same(m, "TextString")) {
-        if (kind == Kind::MText) {
-          std::string all;
-          for (std::size_t i = 1; i < rec.tags.size(); ++i) {
-            const int c = rec.tags[i].code;
-            if (c == 101 || c >= 1000) break;
-            if (c == 3 || c == 1) all += rec.tags[i].value();
-          }
-          return base::Value(doc->decode(all));
-        }
-        return base::Value(text(1));
-      }
-      if (same(m, "TagString") && (kind == Kind::Attrib || kind == Kind::Attdef)) return base::Value(text(2));
-      if (same(m, "PromptString") && kind == Kind::Attdef) return base::Value(text(3));
-      if (same(m, "InsertionPoint")) return pointValue(worldPoint(10));
-      if (same(m, "Height")) return base::Value(real(40, 0));
-      if (same(m, "Rotation")) return base::Value(real(50, 0) * kDegree);
-      break;
-    case Kind::Line:
-      if (same(m, "StartPoint")) return pointValue(point(10));
-      if (same(m, "EndPoint")) return pointValue(point(11));
-      break;
-    case Kind::Circle:
-    case Kind::Arc:
-    case Kind::Ellipse:
-      if (same(m, "Center")) return pointValue(worldPoint(10));
-      if (kind != Kind::Ellipse && same(m, "Radius")) return base::Value(real(40, 0));
-      if (kind == Kind::Arc && same(m, "StartAngle")) return base::Value(real(50, 0) * kDegree);
-      if (kind == Kind::Arc && same(m, "EndAngle")) return base::Value(real(51, 0) * kDegree);
-      break;
-    case Kind::Point:
-      if (same(m, "Coordinates")) return pointValue(point(10));
-      break;
-    default: break;
+  if (const Member* member = memberOf(kind, m)) {
+    switch (member->form) {
+      case Form::Real: return base::Value(real(member->code, member->fallback));
+      case Form::Angle: return base::Value(real(member->code, member->fallback) * kDegree);
+      case Form::Point: return pointValue(worldPoint(member->code));
+      case Form::Text: return base::Value(text(member->code));
+    }
+  }
+  if (kind == Kind::Insert) {
+    if (same(m, "Name") || same(m, "EffectiveName")) {
+      if (BlockDef* def = referencedBlock()) return base::Value(def->name);
+      return base::Value(groupTwo());
+    }
+    if (same(m, "HasAttributes")) {
+      for (const auto& c : children)
+        if (c->kind == Kind::Attrib) return base::Value(true);
+      return base::Value(false);
+    }
+  }
+  if (kind == Kind::MText && same(m, "TextString")) {
+    std::string all;
+    for (std::size_t i = 1; i < rec.tags.size(); ++i) {
+      const int c = rec.tags[i].code;
+      if (c == 101 || c >= 1000) break;
+      if (c == 3 || c == 1) all += rec.tags[i].value();
+    }
+    return base::Value(doc->decode(all));
   }
   noMember();
 }
@@ -538,66 +585,50 @@ void EntityNode::set(std::string_view m, const base::Value& v) {
     return;
   }
   const std::string_view sub = dataSubclass();
-  switch (kind) {
-    case Kind::Insert: {
-      // The attributes are part of the reference's geometry: they follow its placement.
-      const Placement before = placementOf(*this);
-      bool placing = true;
-      if (same(m, "InsertionPoint")) setWorldPoint(10, toPoint(v), sub);
-      else if (same(m, "XScaleFactor")) setReal(41, v.toDouble(), sub);
-      else if (same(m, "YScaleFactor")) setReal(42, v.toDouble(), sub);
-      else if (same(m, "ZScaleFactor")) setReal(43, v.toDouble(), sub);
-      else if (same(m, "Rotation")) setReal(50, v.toDouble() / kDegree, sub);
-      else placing = false;
-      if (placing) return followPlacement(*this, before);
-      if (same(m, "Name")) {
-        BlockDef* def = doc->findBlock(v.toText());
-        if (!def) base::raise(kErrKeyNotFound, "The block '" + v.toText() + "' is not defined in the drawing");
-        doc->unindex(*this);
-        setRaw(2, def->rawName, sub);
-        doc->reindex(*this);
-        return;
-      }
-      break;
+  if (const Member* member = memberOf(kind, m); member && !member->readOnly) {
+    // The attributes are part of a reference's geometry: they follow its placement.
+    std::optional<Placement> before;
+    if (kind == Kind::Insert) before = placementOf(*this);
+    const std::string_view where = member->subclass.empty() ? sub : member->subclass;
+    switch (member->form) {
+      case Form::Real: setReal(member->code, v.toDouble(), where); break;
+      case Form::Angle: setReal(member->code, v.toDouble() / kDegree, where); break;
+      case Form::Point: setWorldPoint(member->code, toPoint(v), where); break;
+      case Form::Text: setRaw(member->code, doc->encode(v.toText()), where); break;
     }
-    case Kind::Attrib:
-    case Kind::Attdef:
-    case Kind::Text:
-      if (same(m, "TextString")) return setRaw(1, doc->encode(v.toText()), sub);
-      if (same(m, "TagString") && kind != Kind::Text)
-        return setRaw(2, doc->encode(v.toText()),
-                      doc->r12 ? std::string_view{} : kind == Kind::Attrib ? "AcDbAttribute" : "AcDbAttributeDefinition");
-      if (same(m, "InsertionPoint")) return setWorldPoint(10, toPoint(v), sub);
-      if (same(m, "Height")) return setReal(40, v.toDouble(), sub);
-      if (same(m, "Rotation")) return setReal(50, v.toDouble() / kDegree, sub);
-      break;
-    case Kind::MText:
-      if (same(m, "TextString")) {
-        const std::string enc = doc->encode(v.toText());
-        // Chunks of 250 bytes in group 3, the rest in group 1 (never inside a character).
-        auto& t = rec.tags;
-        for (std::size_t i = 1; i < t.size();) {
-          if (t[i].code == 101 || t[i].code >= 1000) break;
-          if (t[i].code == 3) t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
-          else ++i;
-        }
-        std::size_t pos = 0;
-        std::vector<std::string_view> chunks;
-        while (enc.size() - pos > 250) {
-          std::size_t len = 250;
-          while (len > 1 && (static_cast<unsigned char>(enc[pos + len]) & 0xC0) == 0x80) --len;
-          chunks.push_back(std::string_view(enc).substr(pos, len));
-          pos += len;
-        }
-        setRaw(1, std::string_view(enc).substr(pos), sub);
-        const int at = find(1);
-        for (std::size_t k = 0; k < chunks.size(); ++k)
-          t.insert(t.begin() + at + static_cast<std::ptrdiff_t>(k), doc->tag(3, chunks[k]));
-        return;
-      }
-      if (same(m, "InsertionPoint")) return setPoint(10, toPoint(v), sub);
-      break;
-    default: break;
+    if (before) followPlacement(*this, *before);
+    return;
+  }
+  if (kind == Kind::Insert && same(m, "Name")) {
+    BlockDef* def = doc->findBlock(v.toText());
+    if (!def) base::raise(kErrKeyNotFound, "The block '" + v.toText() + "' is not defined in the drawing");
+    doc->unindex(*this);
+    setRaw(2, def->rawName, sub);
+    doc->reindex(*this);
+    return;
+  }
+  if (kind == Kind::MText && same(m, "TextString")) {
+    const std::string enc = doc->encode(v.toText());
+    // Chunks of 250 bytes in group 3, the rest in group 1 (never inside a character).
+    auto& t = rec.tags;
+    for (std::size_t i = 1; i < t.size();) {
+      if (t[i].code == 101 || t[i].code >= 1000) break;
+      if (t[i].code == 3) t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
+      else ++i;
+    }
+    std::size_t pos = 0;
+    std::vector<std::string_view> chunks;
+    while (enc.size() - pos > 250) {
+      std::size_t len = 250;
+      while (len > 1 && (static_cast<unsigned char>(enc[pos + len]) & 0xC0) == 0x80) --len;
+      chunks.push_back(std::string_view(enc).substr(pos, len));
+      pos += len;
+    }
+    setRaw(1, std::string_view(enc).substr(pos), sub);
+    const int at = find(1);
+    for (std::size_t k = 0; k < chunks.size(); ++k)
+      t.insert(t.begin() + at + static_cast<std::ptrdiff_t>(k), doc->tag(3, chunks[k]));
+    return;
   }
   noMember();
 }
