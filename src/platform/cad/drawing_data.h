@@ -55,7 +55,7 @@ class EntityNode final : public Entity, public std::enable_shared_from_this<Enti
 
   const std::string& handle() const override { return handleText; }
   bool erased() const override { return gone; }
-  std::string typeName() const override { return objectName(); }
+  std::string typeName() const override { return std::string(objectName()); }
   base::Value get(std::string_view member) override;
   void set(std::string_view member, const base::Value& value) override;
   base::Value call(std::string_view member, std::span<const base::Value> args) override;
@@ -76,8 +76,10 @@ class EntityNode final : public Entity, public std::enable_shared_from_this<Enti
   void setPoint(int code, const Point& p, std::string_view subclass);
   void removeGroup(int code);
 
-  std::string objectName() const;
-  std::vector<std::string> classChain() const;  // AcDbEntity first
+  std::string_view objectName() const;
+  // True when `matches` holds for a class of its chain (AcDbEntity first, then the
+  // classes it derives from, its object name and the subclasses its record names).
+  bool hasClass(const std::function<bool(std::string_view)>& matches) const;
   std::string layer() const;
   int color() const;
   bool isTopLevel() const { return space != nullptr; }
@@ -100,6 +102,10 @@ class EntityNode final : public Entity, public std::enable_shared_from_this<Enti
 
  private:
   std::string_view dataSubclass() const;
+  std::string_view workOutObjectName() const;
+  // Worked out on first use; groups 70, 71 and 100 decide it for some kinds, so the
+  // setters of those groups forget it. Points to static texts or the drawing's.
+  mutable std::string_view objectName_;
 };
 using NodePtr = std::shared_ptr<EntityNode>;
 

@@ -70,6 +70,33 @@ constexpr std::string_view kDimensionNames[] = {
     "AcDbOrdinateDimension",
 };
 
+// An object name from the kind alone: the common case of the kinds whose groups refine it.
+std::string_view plainObjectName(Kind kind) {
+  switch (kind) {
+    case Kind::Insert: return "AcDbBlockReference";
+    case Kind::Attrib: return "AcDbAttribute";
+    case Kind::Attdef: return "AcDbAttributeDefinition";
+    case Kind::Line: return "AcDbLine";
+    case Kind::LwPolyline: return "AcDbPolyline";
+    case Kind::Polyline: return "AcDb2dPolyline";
+    case Kind::Vertex: return "AcDb2dVertex";
+    case Kind::SeqEnd: return "AcDbSequenceEnd";
+    case Kind::Circle: return "AcDbCircle";
+    case Kind::Arc: return "AcDbArc";
+    case Kind::Ellipse: return "AcDbEllipse";
+    case Kind::Text: return "AcDbText";
+    case Kind::MText: return "AcDbMText";
+    case Kind::Point: return "AcDbPoint";
+    case Kind::Hatch: return "AcDbHatch";
+    case Kind::Dimension: return kDimensionNames[0];
+    case Kind::Other: break;
+  }
+  return "AcDbEntity";
+}
+
+// Groups that decide the object name of some kinds.
+bool namesKind(int code) { return code == 70 || code == 71 || code == 100; }
+
 }  // namespace
 
 Kind kindOfType(std::string_view type) {
@@ -147,6 +174,7 @@ void EntityNode::setRaw(int code, std::string_view value, std::string_view subcl
   auto& t = rec.tags;
   const dxf::Tag tag = doc->tag(code, value);
   rec.dirty = true;
+  if (namesKind(code)) objectName_ = {};
   if (const int i = find(code); i >= 0) {
     t[i] = tag;
     return;
@@ -208,12 +236,20 @@ void EntityNode::removeGroup(int code) {
   if (const int i = find(code); i >= 0) {
     rec.tags.erase(rec.tags.begin() + i);
     rec.dirty = true;
+    if (namesKind(code)) objectName_ = {};
   }
 }
 
 // ---- what the entity is -----------------------------------------------------
 
-std::string EntityNode::objectName() const {
+std::string_view EntityNode::objectName() const {
+  // A node whose drawing was closed no longer has its groups.
+  if (!doc) return objectName_.empty() || kind == Kind::Other ? plainObjectName(kind) : objectName_;
+  if (objectName_.empty()) objectName_ = workOutObjectName();
+  return objectName_;
+}
+
+std::string_view EntityNode::workOutObjectName() const {
   switch (kind) {
     case Kind::Insert: {
       for (const auto& t : rec.tags)
@@ -221,10 +257,6 @@ std::string EntityNode::objectName() const {
       if (integer(70, 1) > 1 || integer(71, 1) > 1) return "AcDbMInsertBlock";
       return "AcDbBlockReference";
     }
-    case Kind::Attrib: return "AcDbAttribute";
-    case Kind::Attdef: return "AcDbAttributeDefinition";
-    case Kind::Line: return "AcDbLine";
-    case Kind::LwPolyline: return "AcDbPolyline";
     case Kind::Polyline: {
       const long long f = integer(70, 0);
       if (f & 8) return "AcDb3dPolyline";
@@ -239,27 +271,20 @@ std::string EntityNode::objectName() const {
       if (f & 32) return "AcDb3dPolylineVertex";
       return "AcDb2dVertex";
     }
-    case Kind::SeqEnd: return "AcDbSequenceEnd";
-    case Kind::Circle: return "AcDbCircle";
-    case Kind::Arc: return "AcDbArc";
-    case Kind::Ellipse: return "AcDbEllipse";
-    case Kind::Text: return "AcDbText";
-    case Kind::MText: return "AcDbMText";
-    case Kind::Point: return "AcDbPoint";
-    case Kind::Hatch: return "AcDbHatch";
     case Kind::Dimension: {
       const long long t = integer(70, 0) & 7;
-      return std::string(kDimensionNames[t < 7 ? t : 0]);
+      return kDimensionNames[t < 7 ? t : 0];
     }
     case Kind::Other: break;
+    default: return plainObjectName(kind);
   }
   const std::string_view type = rec.type();
   for (const auto& o : kOthers)
-    if (o.type == type) return std::string(o.name);
+    if (o.type == type) return o.name;
   std::string_view last;
   for (const auto& t : rec.tags)
     if (t.code == 100) last = trimmed(t.value());
-  if (!last.empty() && last != "AcDbEntity") return std::string(last);
+  if (!last.empty() && last != "AcDbEntity") return last;
   std::string name = "AcDb";
   bool upper = true;
   for (char c : type) {
@@ -270,36 +295,34 @@ std::string EntityNode::objectName() const {
     name += upper ? c : static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     upper = false;
   }
-  return name;
+  return doc->keep(name);
 }
 
-std::vector<std::string> EntityNode::classChain() const {
-  std::vector<std::string> chain{"AcDbEntity"};
-  auto add = [&](std::string_view c) {
-    if (c.empty()) return;
-    for (const auto& have : chain)
-      if (have == c) return;
-    chain.emplace_back(c);
-  };
+bool EntityNode::hasClass(const std::function<bool(std::string_view)>& matches) const {
+  if (matches("AcDbEntity")) return true;
   switch (kind) {
     case Kind::Attrib:
-    case Kind::Attdef: add("AcDbText"); break;
-    case Kind::Arc: add("AcDbCircle"); break;
-    case Kind::Vertex: add("AcDbVertex"); break;
-    case Kind::Dimension: {
-      add("AcDbDimension");
-      const long long t = integer(70, 0) & 7;
-      if (t == 0) add("AcDbAlignedDimension");
+    case Kind::Attdef:
+      if (matches("AcDbText")) return true;
       break;
-    }
+    case Kind::Arc:
+      if (matches("AcDbCircle")) return true;
+      break;
+    case Kind::Vertex:
+      if (matches("AcDbVertex")) return true;
+      break;
+    case Kind::Dimension:
+      if (matches("AcDbDimension")) return true;
+      if ((integer(70, 0) & 7) == 0 && matches("AcDbAlignedDimension")) return true;
+      break;
     default: break;
   }
-  if (kind != Kind::SeqEnd) add(objectName());
+  if (kind != Kind::SeqEnd && matches(objectName())) return true;
   for (const auto& t : rec.tags) {
     if (t.code == 101 || t.code >= 1000) break;
-    if (t.code == 100) add(trimmed(t.value()));
+    if (t.code == 100 && matches(trimmed(t.value()))) return true;
   }
-  return chain;
+  return false;
 }
 
 std::string EntityNode::layer() const {
