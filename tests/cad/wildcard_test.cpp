@@ -130,6 +130,22 @@ TEST(Wildcard, ParsedPatternServesManyNames) {
   EXPECT_TRUE(pattern.matches("TABLE"));
 }
 
+TEST(Wildcard, LongNamesMatchAsShortOnes) {
+  // Around the length up to which a name is matched without taking memory.
+  for (std::size_t n : {63u, 64u, 65u, 200u}) {
+    std::string name(n - 2, 'a');
+    name += "\xc3\xa9";  // é: n bytes, n - 1 characters
+    std::string upper(n - 2, 'A');
+    upper += "\xc3\x89";
+    EXPECT_TRUE(cad::wildcardMatch(upper, name)) << n;
+    EXPECT_TRUE(cad::wildcardMatch("*\xc3\x89", name)) << n;
+    EXPECT_TRUE(cad::wildcardMatch(std::string(n - 2, '?') + "@", name)) << n;
+    EXPECT_FALSE(cad::wildcardMatch(std::string(n - 1, '?') + "@", name)) << n;
+    EXPECT_FALSE(cad::wildcardMatch(upper + "?", name)) << n;
+    EXPECT_TRUE(cad::wildcardMatch("~" + upper + "?", name)) << n;
+  }
+}
+
 TEST(Wildcard, HasWildcardsFlagsEveryPatternCharacter) {
   for (char c : std::string("#@.*?~[]`,")) {
     EXPECT_TRUE(cad::hasWildcards(std::string("AB") + c)) << c;
