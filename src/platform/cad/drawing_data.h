@@ -44,6 +44,9 @@ class EntityNode final : public Entity, public std::enable_shared_from_this<Enti
   dxf::Record rec;
   Kind kind = Kind::Other;
   bool gone = false;               // erased, or its drawing was closed
+  // objectName()'s index, worked out on first use (0: not yet). Groups 70, 71 and
+  // 100 decide it for some kinds, so the setters of those groups reset it.
+  mutable std::uint8_t objectNameId = 0;
   std::uint32_t seq = 0;           // order of model space, then the layouts
   DrawingData* doc = nullptr;
   SpaceImpl* space = nullptr;      // top-level entities of model space or a layout
@@ -55,7 +58,7 @@ class EntityNode final : public Entity, public std::enable_shared_from_this<Enti
 
   const std::string& handle() const override { return handleText; }
   bool erased() const override { return gone; }
-  std::string typeName() const override { return std::string(objectName()); }
+  std::string typeName() const override { return objectName(); }
   base::Value get(std::string_view member) override;
   void set(std::string_view member, const base::Value& value) override;
   base::Value call(std::string_view member, std::span<const base::Value> args) override;
@@ -76,7 +79,7 @@ class EntityNode final : public Entity, public std::enable_shared_from_this<Enti
   void setPoint(int code, const Point& p, std::string_view subclass);
   void removeGroup(int code);
 
-  std::string_view objectName() const;
+  std::string objectName() const;
   // True when `matches` holds for a class of its chain (AcDbEntity first, then the
   // classes it derives from, its object name and the subclasses its record names).
   bool hasClass(const std::function<bool(std::string_view)>& matches) const;
@@ -102,10 +105,10 @@ class EntityNode final : public Entity, public std::enable_shared_from_this<Enti
 
  private:
   std::string_view dataSubclass() const;
-  std::string_view workOutObjectName() const;
-  // Worked out on first use; groups 70, 71 and 100 decide it for some kinds, so the
-  // setters of those groups forget it. Points to static texts or the drawing's.
-  mutable std::string_view objectName_;
+  // The object name's index in the engine's table of names (entity.cpp).
+  std::uint8_t objectNameIndex() const;
+  std::uint8_t workOutObjectName() const;
+  std::string objectNameFromRecord() const;  // of a type the engine does not know
 };
 using NodePtr = std::shared_ptr<EntityNode>;
 

@@ -49,49 +49,79 @@ constexpr KindName kKinds[] = {
     {"DIMENSION", Kind::Dimension},
 };
 
+// Every object name the engine gives from a table; a node keeps the index of its own.
+constexpr std::string_view kObjectNames[] = {
+    {},  // not worked out yet
+    "AcDbBlockReference", "AcDbMInsertBlock", "AcDbAttribute", "AcDbAttributeDefinition", "AcDbLine",
+    "AcDbPolyline", "AcDb2dPolyline", "AcDb3dPolyline", "AcDbPolygonMesh", "AcDbPolyFaceMesh",
+    "AcDb2dVertex", "AcDb3dPolylineVertex", "AcDbPolygonMeshVertex", "AcDbPolyFaceMeshVertex",
+    "AcDbFaceRecord", "AcDbSequenceEnd", "AcDbCircle", "AcDbArc", "AcDbEllipse", "AcDbText", "AcDbMText",
+    "AcDbPoint", "AcDbHatch", "AcDbRotatedDimension", "AcDbAlignedDimension", "AcDb2LineAngularDimension",
+    "AcDbDiametricDimension", "AcDbRadialDimension", "AcDb3PointAngularDimension", "AcDbOrdinateDimension",
+    "AcDbFace", "AcDbTrace", "AcDbSpline", "AcDbRegion", "AcDb3dSolid", "AcDbBody", "AcDbLeader",
+    "AcDbMline", "AcDbRay", "AcDbXline", "AcDbViewport", "AcDbRasterImage", "AcDbWipeout", "AcDbFcf",
+    "AcDbShape", "AcDbMLeader", "AcDbOle2Frame", "AcDbTable", "AcDbSubDMesh", "AcDbSurface", "AcDbHelix",
+    "AcDbUnderlayReference", "AcDbEntity",
+};
+// A type the engine does not know: its record gives the name.
+constexpr std::uint8_t kNameFromRecord = 255;
+static_assert(std::size(kObjectNames) < kNameFromRecord);
+
+consteval std::uint8_t nameId(std::string_view name) {
+  for (std::size_t i = 1; i < std::size(kObjectNames); ++i)
+    if (kObjectNames[i] == name) return static_cast<std::uint8_t>(i);
+  throw "not in kObjectNames";
+}
+
 // Object names of kinds the engine carries without interpreting them.
 struct OtherName {
-  std::string_view type, name;
+  std::string_view type;
+  std::uint8_t name;
 };
 constexpr OtherName kOthers[] = {
-    {"3DFACE", "AcDbFace"},       {"SOLID", "AcDbTrace"},      {"TRACE", "AcDbTrace"},
-    {"SPLINE", "AcDbSpline"},     {"REGION", "AcDbRegion"},    {"3DSOLID", "AcDb3dSolid"},
-    {"BODY", "AcDbBody"},         {"LEADER", "AcDbLeader"},    {"MLINE", "AcDbMline"},
-    {"RAY", "AcDbRay"},           {"XLINE", "AcDbXline"},      {"VIEWPORT", "AcDbViewport"},
-    {"IMAGE", "AcDbRasterImage"}, {"WIPEOUT", "AcDbWipeout"},  {"TOLERANCE", "AcDbFcf"},
-    {"SHAPE", "AcDbShape"},       {"MULTILEADER", "AcDbMLeader"}, {"MLEADER", "AcDbMLeader"},
-    {"OLE2FRAME", "AcDbOle2Frame"}, {"ACAD_TABLE", "AcDbTable"}, {"MESH", "AcDbSubDMesh"},
-    {"SURFACE", "AcDbSurface"},   {"HELIX", "AcDbHelix"},      {"UNDERLAY", "AcDbUnderlayReference"},
+    {"3DFACE", nameId("AcDbFace")},         {"SOLID", nameId("AcDbTrace")},
+    {"TRACE", nameId("AcDbTrace")},         {"SPLINE", nameId("AcDbSpline")},
+    {"REGION", nameId("AcDbRegion")},       {"3DSOLID", nameId("AcDb3dSolid")},
+    {"BODY", nameId("AcDbBody")},           {"LEADER", nameId("AcDbLeader")},
+    {"MLINE", nameId("AcDbMline")},         {"RAY", nameId("AcDbRay")},
+    {"XLINE", nameId("AcDbXline")},         {"VIEWPORT", nameId("AcDbViewport")},
+    {"IMAGE", nameId("AcDbRasterImage")},   {"WIPEOUT", nameId("AcDbWipeout")},
+    {"TOLERANCE", nameId("AcDbFcf")},       {"SHAPE", nameId("AcDbShape")},
+    {"MULTILEADER", nameId("AcDbMLeader")}, {"MLEADER", nameId("AcDbMLeader")},
+    {"OLE2FRAME", nameId("AcDbOle2Frame")}, {"ACAD_TABLE", nameId("AcDbTable")},
+    {"MESH", nameId("AcDbSubDMesh")},       {"SURFACE", nameId("AcDbSurface")},
+    {"HELIX", nameId("AcDbHelix")},         {"UNDERLAY", nameId("AcDbUnderlayReference")},
 };
 
-constexpr std::string_view kDimensionNames[] = {
-    "AcDbRotatedDimension",   "AcDbAlignedDimension",   "AcDb2LineAngularDimension",
-    "AcDbDiametricDimension", "AcDbRadialDimension",    "AcDb3PointAngularDimension",
-    "AcDbOrdinateDimension",
+// By the dimension type (group 70's low bits).
+constexpr std::uint8_t kDimensionNames[] = {
+    nameId("AcDbRotatedDimension"),   nameId("AcDbAlignedDimension"), nameId("AcDb2LineAngularDimension"),
+    nameId("AcDbDiametricDimension"), nameId("AcDbRadialDimension"),  nameId("AcDb3PointAngularDimension"),
+    nameId("AcDbOrdinateDimension"),
 };
 
 // An object name from the kind alone: the common case of the kinds whose groups refine it.
-std::string_view plainObjectName(Kind kind) {
+std::uint8_t plainObjectName(Kind kind) {
   switch (kind) {
-    case Kind::Insert: return "AcDbBlockReference";
-    case Kind::Attrib: return "AcDbAttribute";
-    case Kind::Attdef: return "AcDbAttributeDefinition";
-    case Kind::Line: return "AcDbLine";
-    case Kind::LwPolyline: return "AcDbPolyline";
-    case Kind::Polyline: return "AcDb2dPolyline";
-    case Kind::Vertex: return "AcDb2dVertex";
-    case Kind::SeqEnd: return "AcDbSequenceEnd";
-    case Kind::Circle: return "AcDbCircle";
-    case Kind::Arc: return "AcDbArc";
-    case Kind::Ellipse: return "AcDbEllipse";
-    case Kind::Text: return "AcDbText";
-    case Kind::MText: return "AcDbMText";
-    case Kind::Point: return "AcDbPoint";
-    case Kind::Hatch: return "AcDbHatch";
+    case Kind::Insert: return nameId("AcDbBlockReference");
+    case Kind::Attrib: return nameId("AcDbAttribute");
+    case Kind::Attdef: return nameId("AcDbAttributeDefinition");
+    case Kind::Line: return nameId("AcDbLine");
+    case Kind::LwPolyline: return nameId("AcDbPolyline");
+    case Kind::Polyline: return nameId("AcDb2dPolyline");
+    case Kind::Vertex: return nameId("AcDb2dVertex");
+    case Kind::SeqEnd: return nameId("AcDbSequenceEnd");
+    case Kind::Circle: return nameId("AcDbCircle");
+    case Kind::Arc: return nameId("AcDbArc");
+    case Kind::Ellipse: return nameId("AcDbEllipse");
+    case Kind::Text: return nameId("AcDbText");
+    case Kind::MText: return nameId("AcDbMText");
+    case Kind::Point: return nameId("AcDbPoint");
+    case Kind::Hatch: return nameId("AcDbHatch");
     case Kind::Dimension: return kDimensionNames[0];
     case Kind::Other: break;
   }
-  return "AcDbEntity";
+  return nameId("AcDbEntity");
 }
 
 // Groups that decide the object name of some kinds.
@@ -174,7 +204,7 @@ void EntityNode::setRaw(int code, std::string_view value, std::string_view subcl
   auto& t = rec.tags;
   const dxf::Tag tag = doc->tag(code, value);
   rec.dirty = true;
-  if (namesKind(code)) objectName_ = {};
+  if (namesKind(code)) objectNameId = 0;
   if (const int i = find(code); i >= 0) {
     t[i] = tag;
     return;
@@ -236,40 +266,45 @@ void EntityNode::removeGroup(int code) {
   if (const int i = find(code); i >= 0) {
     rec.tags.erase(rec.tags.begin() + i);
     rec.dirty = true;
-    if (namesKind(code)) objectName_ = {};
+    if (namesKind(code)) objectNameId = 0;
   }
 }
 
 // ---- what the entity is -----------------------------------------------------
 
-std::string_view EntityNode::objectName() const {
-  // A node whose drawing was closed no longer has its groups.
-  if (!doc) return objectName_.empty() || kind == Kind::Other ? plainObjectName(kind) : objectName_;
-  if (objectName_.empty()) objectName_ = workOutObjectName();
-  return objectName_;
+std::string EntityNode::objectName() const {
+  const std::uint8_t id = objectNameIndex();
+  return id == kNameFromRecord ? objectNameFromRecord() : std::string(kObjectNames[id]);
 }
 
-std::string_view EntityNode::workOutObjectName() const {
+std::uint8_t EntityNode::objectNameIndex() const {
+  // A node whose drawing was closed no longer has its groups.
+  if (!doc) return objectNameId && objectNameId != kNameFromRecord ? objectNameId : plainObjectName(kind);
+  if (!objectNameId) objectNameId = workOutObjectName();
+  return objectNameId;
+}
+
+std::uint8_t EntityNode::workOutObjectName() const {
   switch (kind) {
     case Kind::Insert: {
       for (const auto& t : rec.tags)
-        if (t.code == 100 && trimmed(t.value()) == "AcDbMInsertBlock") return "AcDbMInsertBlock";
-      if (integer(70, 1) > 1 || integer(71, 1) > 1) return "AcDbMInsertBlock";
-      return "AcDbBlockReference";
+        if (t.code == 100 && trimmed(t.value()) == "AcDbMInsertBlock") return nameId("AcDbMInsertBlock");
+      if (integer(70, 1) > 1 || integer(71, 1) > 1) return nameId("AcDbMInsertBlock");
+      return nameId("AcDbBlockReference");
     }
     case Kind::Polyline: {
       const long long f = integer(70, 0);
-      if (f & 8) return "AcDb3dPolyline";
-      if (f & 16) return "AcDbPolygonMesh";
-      if (f & 64) return "AcDbPolyFaceMesh";
-      return "AcDb2dPolyline";
+      if (f & 8) return nameId("AcDb3dPolyline");
+      if (f & 16) return nameId("AcDbPolygonMesh");
+      if (f & 64) return nameId("AcDbPolyFaceMesh");
+      return nameId("AcDb2dPolyline");
     }
     case Kind::Vertex: {
       const long long f = integer(70, 0);
-      if (f & 128) return (f & 64) ? "AcDbPolyFaceMeshVertex" : "AcDbFaceRecord";
-      if (f & 64) return "AcDbPolygonMeshVertex";
-      if (f & 32) return "AcDb3dPolylineVertex";
-      return "AcDb2dVertex";
+      if (f & 128) return (f & 64) ? nameId("AcDbPolyFaceMeshVertex") : nameId("AcDbFaceRecord");
+      if (f & 64) return nameId("AcDbPolygonMeshVertex");
+      if (f & 32) return nameId("AcDb3dPolylineVertex");
+      return nameId("AcDb2dVertex");
     }
     case Kind::Dimension: {
       const long long t = integer(70, 0) & 7;
@@ -281,13 +316,17 @@ std::string_view EntityNode::workOutObjectName() const {
   const std::string_view type = rec.type();
   for (const auto& o : kOthers)
     if (o.type == type) return o.name;
+  return kNameFromRecord;
+}
+
+std::string EntityNode::objectNameFromRecord() const {
   std::string_view last;
   for (const auto& t : rec.tags)
     if (t.code == 100) last = trimmed(t.value());
-  if (!last.empty() && last != "AcDbEntity") return last;
+  if (!last.empty() && last != "AcDbEntity") return std::string(last);
   std::string name = "AcDb";
   bool upper = true;
-  for (char c : type) {
+  for (char c : rec.type()) {
     if (c == '_') {
       upper = true;
       continue;
@@ -295,7 +334,7 @@ std::string_view EntityNode::workOutObjectName() const {
     name += upper ? c : static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     upper = false;
   }
-  return doc->keep(name);
+  return name;
 }
 
 bool EntityNode::hasClass(const std::function<bool(std::string_view)>& matches) const {
@@ -317,7 +356,10 @@ bool EntityNode::hasClass(const std::function<bool(std::string_view)>& matches) 
       break;
     default: break;
   }
-  if (kind != Kind::SeqEnd && matches(objectName())) return true;
+  if (kind != Kind::SeqEnd) {
+    const std::uint8_t id = objectNameIndex();
+    if (id == kNameFromRecord ? matches(objectNameFromRecord()) : matches(kObjectNames[id])) return true;
+  }
   for (const auto& t : rec.tags) {
     if (t.code == 101 || t.code >= 1000) break;
     if (t.code == 100 && matches(trimmed(t.value()))) return true;
