@@ -105,8 +105,19 @@ void SelectionSetImpl::add(EntityNode* e) {
   if (members_.insert(e).second) items_.push_back(e);
 }
 
+std::span<EntityNode* const> SelectionSetImpl::candidates(const CompiledFilter& f) {
+  const std::string* name = f.exactName();
+  if (!name) return d_->topLevel;
+  // The bucket, read in place; its entries of erased or renamed entities go.
+  auto it = d_->byGroupTwo.find(*name);
+  if (it == d_->byGroupTwo.end()) return {};
+  auto& bucket = it->second;
+  std::erase_if(bucket, [&](const EntityNode* e) { return e->gone || e->indexKey != *name; });
+  return bucket;
+}
+
 template <typename Takes>
-void SelectionSetImpl::addEach(const std::vector<EntityNode*>& list, Takes takes) {
+void SelectionSetImpl::addEach(std::span<EntityNode* const> list, Takes takes) {
   if (!items_.empty()) {
     for (EntityNode* e : list)
       if (takes(*e)) add(e);
@@ -121,16 +132,7 @@ void SelectionSetImpl::Select(int mode, const Filter& filter) {
   checkAlive();
   if (mode != 5) base::raise(base::err::kInvalidCall, "Only selection mode 5 (all) is supported");
   const CompiledFilter f(filter);
-  if (const std::string* name = f.exactName()) {
-    // The index's bucket, read in place; its entries of erased or renamed entities go.
-    auto it = d_->byGroupTwo.find(*name);
-    if (it == d_->byGroupTwo.end()) return;
-    auto& bucket = it->second;
-    std::erase_if(bucket, [&](const EntityNode* e) { return e->gone || e->indexKey != *name; });
-    addEach(bucket, [&](const EntityNode& e) { return f.matches(e); });
-    return;
-  }
-  addEach(d_->topLevel, [&](const EntityNode& e) { return !e.gone && f.matches(e); });
+  addEach(candidates(f), [&](const EntityNode& e) { return !e.gone && f.matches(e); });
 }
 
 void SelectionSetImpl::SelectOnScreen(const Filter& filter) {
@@ -167,7 +169,7 @@ void SelectionSetImpl::SelectOnScreen(const Filter& filter) {
       }
       case user::SelectionAnswer::Kind::Window: {
         const SpaceImpl* model = d_->model.get();
-        addEach(d_->topLevel, [&](const EntityNode& e) {
+        addEach(candidates(f), [&](const EntityNode& e) {
           return !e.gone && e.space == model && insideWindow(e, a.corner1, a.corner2) && f.matches(e);
         });
         return;

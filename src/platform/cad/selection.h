@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <variant>
@@ -50,9 +51,12 @@ class SelectionSetImpl final : public SelectionSet {
  private:
   void checkAlive() const;
   void add(EntityNode* e);
+  // The entities the filter may take, in drawing order: the bucket of its name in
+  // the group-2 index, or every one of model space and the layouts.
+  std::span<EntityNode* const> candidates(const CompiledFilter& f);
   // Adds the entities of `list`, which holds none twice, that `takes`.
   template <typename Takes>
-  void addEach(const std::vector<EntityNode*>& list, Takes takes);
+  void addEach(std::span<EntityNode* const> list, Takes takes);
 
   DrawingData* d_;
   std::string name_;
