@@ -35,15 +35,14 @@ CompiledFilter::CompiledFilter(const Filter& filter) {
     if (code == -4) base::raise(base::err::kInvalidCall, "Conditional filter operators (-4) are not supported");
     const dxf::ValueKind kind = dxf::kindOf(code);
     if (code != 100 && code != 0 && (kind == dxf::ValueKind::Real || kind == dxf::ValueKind::Integer)) {
-      groups_.push_back(Group{code, v.toDouble()});
+      groups_.emplace_back(code, v.toDouble());
       continue;
     }
     const std::string text = v.toText();
-    WildcardPattern pattern(text);
     if (code == 2 && !exactName_ && !hasWildcards(text)) exactName_ = nameKey(text);
     // Every class chain starts with AcDbEntity: such a group takes every entity.
-    if (code == 100 && pattern.matches("AcDbEntity")) continue;
-    groups_.push_back(Group{code, std::move(pattern)});
+    if (code == 100 && WildcardPattern(text).matches("AcDbEntity")) continue;
+    groups_.emplace_back(code, text);
   }
 }
 

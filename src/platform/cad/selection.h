@@ -25,6 +25,8 @@ class CompiledFilter {
 
  private:
   struct Group {
+    Group(int c, double n) : code(c), value(n) {}
+    Group(int c, std::string_view p) : code(c), value(std::in_place_type<WildcardPattern>, p) {}
     int code;
     std::variant<double, WildcardPattern> value;  // a number for the numeric codes
   };

@@ -125,9 +125,25 @@ WildcardPattern::WildcardPattern(std::string_view pattern) {
       default: literal(c); ++i; break;
     }
   }
+  if (!negated_ && alternatives_.size() == 1) {
+    std::string text;
+    for (const Token& t : alternatives_.front()) {
+      if (t.kind != Token::Literal || t.literal >= 0x80) return;
+      text += static_cast<char>(t.literal);
+    }
+    asciiText_ = std::move(text);
+    ascii_ = true;
+  }
 }
 
 bool WildcardPattern::matches(std::string_view name) const {
+  if (ascii_ && std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    // Folding an ASCII character is making it lower case.
+    return name.size() == asciiText_.size() &&
+           std::equal(name.begin(), name.end(), asciiText_.begin(), [](char a, char b) {
+             return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+           });
+  }
   // Names are short: their code points go on the stack when they fit, since a
   // selection matches every entity of the drawing.
   constexpr std::size_t kOnStack = 64;
