@@ -20,6 +20,10 @@ const Case kCases[] = {
     {"é", "É", true},
     {"ÉCOLE", "école", true},
     {"E", "É", false},
+    {"K", "\xe2\x84\xaa", true},  // the Kelvin sign folds to k
+    {"SS", "ß", false},
+    {"A-B_1 z", "a-b_1 Z", true},
+    {"A-B_1 z", "a-b_1 Y", false},
     // # digit, @ letter, . neither.
     {"#", "5", true},
     {"#", "a", false},
