@@ -125,7 +125,7 @@ std::uint8_t plainObjectName(Kind kind) {
 }
 
 // Groups that decide the object name of some kinds.
-bool namesKind(int code) { return code == 70 || code == 71 || code == 100; }
+bool decidesObjectName(int code) { return code == 70 || code == 71 || code == 100; }
 
 }  // namespace
 
@@ -204,7 +204,7 @@ void EntityNode::setRaw(int code, std::string_view value, std::string_view subcl
   auto& t = rec.tags;
   const dxf::Tag tag = doc->tag(code, value);
   rec.dirty = true;
-  if (namesKind(code)) objectNameId = 0;
+  if (decidesObjectName(code)) objectNameId = 0;
   if (const int i = find(code); i >= 0) {
     t[i] = tag;
     return;
@@ -266,7 +266,7 @@ void EntityNode::removeGroup(int code) {
   if (const int i = find(code); i >= 0) {
     rec.tags.erase(rec.tags.begin() + i);
     rec.dirty = true;
-    if (namesKind(code)) objectNameId = 0;
+    if (decidesObjectName(code)) objectNameId = 0;
   }
 }
 
