@@ -152,6 +152,40 @@ TEST_F(Members, ObjectNamesOfTheInterpretedKinds) {
   EXPECT_EQ(a->get("ObjectName").toText(), "AcDbAttribute");
 }
 
+TEST_F(Members, GeometryMembersReadEverywhereAndWriteWhereTheModelAllows) {
+  auto d = open("plan_r2018.dxf");
+  const base::Value point(std::vector<base::Value>{base::Value(1.5), base::Value(-2.0), base::Value(0.0)});
+  const std::pair<const char*, const char*> readOnly[] = {
+      {"LINE", "StartPoint"}, {"LINE", "EndPoint"},     {"CIRCLE", "Center"}, {"CIRCLE", "Radius"},
+      {"ARC", "StartAngle"},  {"ARC", "EndAngle"},      {"ELLIPSE", "Center"}, {"POINT", "Coordinates"},
+      {"MTEXT", "Height"},    {"MTEXT", "Rotation"},
+  };
+  for (auto [type, member] : readOnly) {
+    auto e = first(*d, type);
+    const base::Value before = e->get(member);
+    const bool isPoint = before.isArray();
+    const auto error = errorOf([&] { e->set(member, isPoint ? point : base::Value(1.5)); });
+    ASSERT_TRUE(error) << type << "." << member;
+    EXPECT_EQ(error->number(), base::err::kNoSuchMember) << type << "." << member;
+  }
+  const std::pair<const char*, const char*> writable[] = {
+      {"TEXT", "Height"}, {"TEXT", "Rotation"}, {"TEXT", "InsertionPoint"}, {"MTEXT", "InsertionPoint"},
+      {"INSERT", "ZScaleFactor"},
+  };
+  for (auto [type, member] : writable) {
+    auto e = first(*d, type);
+    const bool isPoint = e->get(member).isArray();
+    e->set(member, isPoint ? point : base::Value(1.5));
+    const base::Value after = e->get(member);
+    if (isPoint) {
+      EXPECT_DOUBLE_EQ(after.toArray()[0].toDouble(), 1.5) << type << "." << member;
+      EXPECT_DOUBLE_EQ(after.toArray()[1].toDouble(), -2.0) << type << "." << member;
+    } else {
+      EXPECT_NEAR(after.toDouble(), 1.5, 1e-12) << type << "." << member;
+    }
+  }
+}
+
 TEST_F(Members, SettingPropertiesConvertsTextsInTheUserLocale) {
   base::thread().locale = base::Locale(',', "");
   auto d = open("plan_r2000.dxf");

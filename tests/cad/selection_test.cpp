@@ -147,6 +147,29 @@ TEST_F(Selection, OnScreenByWindowTakesWhatLiesWhollyInsideModelSpace) {
   EXPECT_EQ(set->Count(), 1);
 }
 
+TEST_F(Selection, AWindowByNameTakesWhatAWindowByPatternTakes) {
+  auto d = open("plan_r2000.dxf");
+  d->ModelSpace().InsertBlock({12, 8, 0}, "BORNE", 1, 1, 1, 0);
+  auto gone = d->ModelSpace().InsertBlock({14, 8, 0}, "BORNE", 1, 1, 1, 0);
+  gone->call("Delete", {});
+  d->ModelSpace().InsertBlock({16, 8, 0}, "ARBRE", 1, 1, 1, 0)->set("Name", base::Value("borne"));
+  auto window = [&](const char* name) {
+    user::SelectionAnswer w;
+    w.kind = user::SelectionAnswer::Kind::Window;
+    w.corner1 = {-1000, -1000, 0};
+    w.corner2 = {1000, 1000, 0};
+    user_.answers.push_back(w);
+    auto set = d->SelectionSets().Add(name);
+    set->SelectOnScreen(cad::Filter{{100, 2}, {base::Value("AcDbBlockReference"), base::Value(name)}});
+    return set;
+  };
+  auto byIndex = window("BORNE");
+  auto byScan = window("BORN?");
+  ASSERT_EQ(byIndex->Count(), byScan->Count());
+  EXPECT_EQ(byIndex->Count(), 5);  // the three of model space, the new one and the renamed one
+  for (int i = 0; i < byIndex->Count(); ++i) EXPECT_EQ(byIndex->Item(i), byScan->Item(i)) << i;
+}
+
 TEST_F(Selection, OnScreenByHandlesFiltersAndEscKeepsWhatWasSelected) {
   auto d = open("plan_r2000.dxf");
   auto all = d->SelectionSets().Add("all");

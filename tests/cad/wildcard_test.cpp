@@ -20,6 +20,10 @@ const Case kCases[] = {
     {"é", "É", true},
     {"ÉCOLE", "école", true},
     {"E", "É", false},
+    {"K", "\xe2\x84\xaa", true},  // the Kelvin sign folds to k
+    {"SS", "ß", false},
+    {"A-B_1 z", "a-b_1 Z", true},
+    {"A-B_1 z", "a-b_1 Y", false},
     // # digit, @ letter, . neither.
     {"#", "5", true},
     {"#", "a", false},
@@ -128,6 +132,22 @@ TEST(Wildcard, ParsedPatternServesManyNames) {
   EXPECT_FALSE(pattern.matches("window"));
   EXPECT_TRUE(pattern.matches("DOOR12"));
   EXPECT_TRUE(pattern.matches("TABLE"));
+}
+
+TEST(Wildcard, LongNamesMatchAsShortOnes) {
+  // Around the length up to which a name is matched without taking memory.
+  for (std::size_t n : {63u, 64u, 65u, 200u}) {
+    std::string name(n - 2, 'a');
+    name += "\xc3\xa9";  // é: n bytes, n - 1 characters
+    std::string upper(n - 2, 'A');
+    upper += "\xc3\x89";
+    EXPECT_TRUE(cad::wildcardMatch(upper, name)) << n;
+    EXPECT_TRUE(cad::wildcardMatch("*\xc3\x89", name)) << n;
+    EXPECT_TRUE(cad::wildcardMatch(std::string(n - 2, '?') + "@", name)) << n;
+    EXPECT_FALSE(cad::wildcardMatch(std::string(n - 1, '?') + "@", name)) << n;
+    EXPECT_FALSE(cad::wildcardMatch(upper + "?", name)) << n;
+    EXPECT_TRUE(cad::wildcardMatch("~" + upper + "?", name)) << n;
+  }
 }
 
 TEST(Wildcard, HasWildcardsFlagsEveryPatternCharacter) {

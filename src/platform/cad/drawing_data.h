@@ -44,6 +44,9 @@ class EntityNode final : public Entity, public std::enable_shared_from_this<Enti
   dxf::Record rec;
   Kind kind = Kind::Other;
   bool gone = false;               // erased, or its drawing was closed
+  // objectName()'s index, worked out on first use (0: not yet). Groups 70, 71 and
+  // 100 decide it for some kinds, so the setters of those groups reset it.
+  mutable std::uint8_t objectNameId = 0;
   std::uint32_t seq = 0;           // order of model space, then the layouts
   DrawingData* doc = nullptr;
   SpaceImpl* space = nullptr;      // top-level entities of model space or a layout
@@ -77,7 +80,9 @@ class EntityNode final : public Entity, public std::enable_shared_from_this<Enti
   void removeGroup(int code);
 
   std::string objectName() const;
-  std::vector<std::string> classChain() const;  // AcDbEntity first
+  // True when `matches` holds for a class of its chain (AcDbEntity first, then the
+  // classes it derives from, its object name and the subclasses its record names).
+  bool hasClass(const std::function<bool(std::string_view)>& matches) const;
   std::string layer() const;
   int color() const;
   bool isTopLevel() const { return space != nullptr; }
@@ -100,6 +105,10 @@ class EntityNode final : public Entity, public std::enable_shared_from_this<Enti
 
  private:
   std::string_view dataSubclass() const;
+  // The object name's index in the engine's table of names (entity.cpp).
+  std::uint8_t objectNameIndex() const;
+  std::uint8_t workOutObjectName() const;
+  std::string objectNameFromRecord() const;  // of a type the engine does not know
 };
 using NodePtr = std::shared_ptr<EntityNode>;
 

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <span>
 
 #include "base/compare.h"
 #include "base/error.h"
@@ -47,26 +49,83 @@ constexpr KindName kKinds[] = {
     {"DIMENSION", Kind::Dimension},
 };
 
+// Every object name the engine gives from a table; a node keeps the index of its own.
+constexpr std::string_view kObjectNames[] = {
+    {},  // not worked out yet
+    "AcDbBlockReference", "AcDbMInsertBlock", "AcDbAttribute", "AcDbAttributeDefinition", "AcDbLine",
+    "AcDbPolyline", "AcDb2dPolyline", "AcDb3dPolyline", "AcDbPolygonMesh", "AcDbPolyFaceMesh",
+    "AcDb2dVertex", "AcDb3dPolylineVertex", "AcDbPolygonMeshVertex", "AcDbPolyFaceMeshVertex",
+    "AcDbFaceRecord", "AcDbSequenceEnd", "AcDbCircle", "AcDbArc", "AcDbEllipse", "AcDbText", "AcDbMText",
+    "AcDbPoint", "AcDbHatch", "AcDbRotatedDimension", "AcDbAlignedDimension", "AcDb2LineAngularDimension",
+    "AcDbDiametricDimension", "AcDbRadialDimension", "AcDb3PointAngularDimension", "AcDbOrdinateDimension",
+    "AcDbFace", "AcDbTrace", "AcDbSpline", "AcDbRegion", "AcDb3dSolid", "AcDbBody", "AcDbLeader",
+    "AcDbMline", "AcDbRay", "AcDbXline", "AcDbViewport", "AcDbRasterImage", "AcDbWipeout", "AcDbFcf",
+    "AcDbShape", "AcDbMLeader", "AcDbOle2Frame", "AcDbTable", "AcDbSubDMesh", "AcDbSurface", "AcDbHelix",
+    "AcDbUnderlayReference", "AcDbEntity",
+};
+// A type the engine does not know: its record gives the name.
+constexpr std::uint8_t kNameFromRecord = 255;
+static_assert(std::size(kObjectNames) < kNameFromRecord);
+
+consteval std::uint8_t nameId(std::string_view name) {
+  for (std::size_t i = 1; i < std::size(kObjectNames); ++i)
+    if (kObjectNames[i] == name) return static_cast<std::uint8_t>(i);
+  throw "not in kObjectNames";
+}
+
 // Object names of kinds the engine carries without interpreting them.
 struct OtherName {
-  std::string_view type, name;
+  std::string_view type;
+  std::uint8_t name;
 };
 constexpr OtherName kOthers[] = {
-    {"3DFACE", "AcDbFace"},       {"SOLID", "AcDbTrace"},      {"TRACE", "AcDbTrace"},
-    {"SPLINE", "AcDbSpline"},     {"REGION", "AcDbRegion"},    {"3DSOLID", "AcDb3dSolid"},
-    {"BODY", "AcDbBody"},         {"LEADER", "AcDbLeader"},    {"MLINE", "AcDbMline"},
-    {"RAY", "AcDbRay"},           {"XLINE", "AcDbXline"},      {"VIEWPORT", "AcDbViewport"},
-    {"IMAGE", "AcDbRasterImage"}, {"WIPEOUT", "AcDbWipeout"},  {"TOLERANCE", "AcDbFcf"},
-    {"SHAPE", "AcDbShape"},       {"MULTILEADER", "AcDbMLeader"}, {"MLEADER", "AcDbMLeader"},
-    {"OLE2FRAME", "AcDbOle2Frame"}, {"ACAD_TABLE", "AcDbTable"}, {"MESH", "AcDbSubDMesh"},
-    {"SURFACE", "AcDbSurface"},   {"HELIX", "AcDbHelix"},      {"UNDERLAY", "AcDbUnderlayReference"},
+    {"3DFACE", nameId("AcDbFace")},         {"SOLID", nameId("AcDbTrace")},
+    {"TRACE", nameId("AcDbTrace")},         {"SPLINE", nameId("AcDbSpline")},
+    {"REGION", nameId("AcDbRegion")},       {"3DSOLID", nameId("AcDb3dSolid")},
+    {"BODY", nameId("AcDbBody")},           {"LEADER", nameId("AcDbLeader")},
+    {"MLINE", nameId("AcDbMline")},         {"RAY", nameId("AcDbRay")},
+    {"XLINE", nameId("AcDbXline")},         {"VIEWPORT", nameId("AcDbViewport")},
+    {"IMAGE", nameId("AcDbRasterImage")},   {"WIPEOUT", nameId("AcDbWipeout")},
+    {"TOLERANCE", nameId("AcDbFcf")},       {"SHAPE", nameId("AcDbShape")},
+    {"MULTILEADER", nameId("AcDbMLeader")}, {"MLEADER", nameId("AcDbMLeader")},
+    {"OLE2FRAME", nameId("AcDbOle2Frame")}, {"ACAD_TABLE", nameId("AcDbTable")},
+    {"MESH", nameId("AcDbSubDMesh")},       {"SURFACE", nameId("AcDbSurface")},
+    {"HELIX", nameId("AcDbHelix")},         {"UNDERLAY", nameId("AcDbUnderlayReference")},
 };
 
-constexpr std::string_view kDimensionNames[] = {
-    "AcDbRotatedDimension",   "AcDbAlignedDimension",   "AcDb2LineAngularDimension",
-    "AcDbDiametricDimension", "AcDbRadialDimension",    "AcDb3PointAngularDimension",
-    "AcDbOrdinateDimension",
+// By the dimension type (group 70's low bits).
+constexpr std::uint8_t kDimensionNames[] = {
+    nameId("AcDbRotatedDimension"),   nameId("AcDbAlignedDimension"), nameId("AcDb2LineAngularDimension"),
+    nameId("AcDbDiametricDimension"), nameId("AcDbRadialDimension"),  nameId("AcDb3PointAngularDimension"),
+    nameId("AcDbOrdinateDimension"),
 };
+
+// An object name from the kind alone: the common case of the kinds whose groups refine it.
+std::uint8_t plainObjectName(Kind kind) {
+  switch (kind) {
+    case Kind::Insert: return nameId("AcDbBlockReference");
+    case Kind::Attrib: return nameId("AcDbAttribute");
+    case Kind::Attdef: return nameId("AcDbAttributeDefinition");
+    case Kind::Line: return nameId("AcDbLine");
+    case Kind::LwPolyline: return nameId("AcDbPolyline");
+    case Kind::Polyline: return nameId("AcDb2dPolyline");
+    case Kind::Vertex: return nameId("AcDb2dVertex");
+    case Kind::SeqEnd: return nameId("AcDbSequenceEnd");
+    case Kind::Circle: return nameId("AcDbCircle");
+    case Kind::Arc: return nameId("AcDbArc");
+    case Kind::Ellipse: return nameId("AcDbEllipse");
+    case Kind::Text: return nameId("AcDbText");
+    case Kind::MText: return nameId("AcDbMText");
+    case Kind::Point: return nameId("AcDbPoint");
+    case Kind::Hatch: return nameId("AcDbHatch");
+    case Kind::Dimension: return kDimensionNames[0];
+    case Kind::Other: break;
+  }
+  return nameId("AcDbEntity");
+}
+
+// Groups that decide the object name of some kinds.
+bool decidesObjectName(int code) { return code == 70 || code == 71 || code == 100; }
 
 }  // namespace
 
@@ -146,6 +205,7 @@ void EntityNode::setRaw(int code, std::string_view value, std::string_view subcl
   const dxf::Tag tag = doc->tag(code, value);
   rec.dirty = true;
   ++doc->edits;
+  if (decidesObjectName(code)) objectNameId = 0;
   if (const int i = find(code); i >= 0) {
     t[i] = tag;
     return;
@@ -209,61 +269,67 @@ void EntityNode::removeGroup(int code) {
     rec.tags.erase(rec.tags.begin() + i);
     rec.dirty = true;
     if (doc) ++doc->edits;
+    if (decidesObjectName(code)) objectNameId = 0;
   }
 }
 
 // ---- what the entity is -----------------------------------------------------
 
 std::string EntityNode::objectName() const {
+  const std::uint8_t id = objectNameIndex();
+  return id == kNameFromRecord ? objectNameFromRecord() : std::string(kObjectNames[id]);
+}
+
+std::uint8_t EntityNode::objectNameIndex() const {
+  // A node whose drawing was closed no longer has its groups.
+  if (!doc) return objectNameId && objectNameId != kNameFromRecord ? objectNameId : plainObjectName(kind);
+  if (!objectNameId) objectNameId = workOutObjectName();
+  return objectNameId;
+}
+
+std::uint8_t EntityNode::workOutObjectName() const {
   switch (kind) {
     case Kind::Insert: {
       for (const auto& t : rec.tags)
-        if (t.code == 100 && trimmed(t.value()) == "AcDbMInsertBlock") return "AcDbMInsertBlock";
-      if (integer(70, 1) > 1 || integer(71, 1) > 1) return "AcDbMInsertBlock";
-      return "AcDbBlockReference";
+        if (t.code == 100 && trimmed(t.value()) == "AcDbMInsertBlock") return nameId("AcDbMInsertBlock");
+      if (integer(70, 1) > 1 || integer(71, 1) > 1) return nameId("AcDbMInsertBlock");
+      return nameId("AcDbBlockReference");
     }
-    case Kind::Attrib: return "AcDbAttribute";
-    case Kind::Attdef: return "AcDbAttributeDefinition";
-    case Kind::Line: return "AcDbLine";
-    case Kind::LwPolyline: return "AcDbPolyline";
     case Kind::Polyline: {
       const long long f = integer(70, 0);
-      if (f & 8) return "AcDb3dPolyline";
-      if (f & 16) return "AcDbPolygonMesh";
-      if (f & 64) return "AcDbPolyFaceMesh";
-      return "AcDb2dPolyline";
+      if (f & 8) return nameId("AcDb3dPolyline");
+      if (f & 16) return nameId("AcDbPolygonMesh");
+      if (f & 64) return nameId("AcDbPolyFaceMesh");
+      return nameId("AcDb2dPolyline");
     }
     case Kind::Vertex: {
       const long long f = integer(70, 0);
-      if (f & 128) return (f & 64) ? "AcDbPolyFaceMeshVertex" : "AcDbFaceRecord";
-      if (f & 64) return "AcDbPolygonMeshVertex";
-      if (f & 32) return "AcDb3dPolylineVertex";
-      return "AcDb2dVertex";
+      if (f & 128) return (f & 64) ? nameId("AcDbPolyFaceMeshVertex") : nameId("AcDbFaceRecord");
+      if (f & 64) return nameId("AcDbPolygonMeshVertex");
+      if (f & 32) return nameId("AcDb3dPolylineVertex");
+      return nameId("AcDb2dVertex");
     }
-    case Kind::SeqEnd: return "AcDbSequenceEnd";
-    case Kind::Circle: return "AcDbCircle";
-    case Kind::Arc: return "AcDbArc";
-    case Kind::Ellipse: return "AcDbEllipse";
-    case Kind::Text: return "AcDbText";
-    case Kind::MText: return "AcDbMText";
-    case Kind::Point: return "AcDbPoint";
-    case Kind::Hatch: return "AcDbHatch";
     case Kind::Dimension: {
       const long long t = integer(70, 0) & 7;
-      return std::string(kDimensionNames[t < 7 ? t : 0]);
+      return kDimensionNames[t < 7 ? t : 0];
     }
     case Kind::Other: break;
+    default: return plainObjectName(kind);
   }
   const std::string_view type = rec.type();
   for (const auto& o : kOthers)
-    if (o.type == type) return std::string(o.name);
+    if (o.type == type) return o.name;
+  return kNameFromRecord;
+}
+
+std::string EntityNode::objectNameFromRecord() const {
   std::string_view last;
   for (const auto& t : rec.tags)
     if (t.code == 100) last = trimmed(t.value());
   if (!last.empty() && last != "AcDbEntity") return std::string(last);
   std::string name = "AcDb";
   bool upper = true;
-  for (char c : type) {
+  for (char c : rec.type()) {
     if (c == '_') {
       upper = true;
       continue;
@@ -274,33 +340,34 @@ std::string EntityNode::objectName() const {
   return name;
 }
 
-std::vector<std::string> EntityNode::classChain() const {
-  std::vector<std::string> chain{"AcDbEntity"};
-  auto add = [&](std::string_view c) {
-    if (c.empty()) return;
-    for (const auto& have : chain)
-      if (have == c) return;
-    chain.emplace_back(c);
-  };
+bool EntityNode::hasClass(const std::function<bool(std::string_view)>& matches) const {
+  if (matches("AcDbEntity")) return true;
   switch (kind) {
     case Kind::Attrib:
-    case Kind::Attdef: add("AcDbText"); break;
-    case Kind::Arc: add("AcDbCircle"); break;
-    case Kind::Vertex: add("AcDbVertex"); break;
-    case Kind::Dimension: {
-      add("AcDbDimension");
-      const long long t = integer(70, 0) & 7;
-      if (t == 0) add("AcDbAlignedDimension");
+    case Kind::Attdef:
+      if (matches("AcDbText")) return true;
       break;
-    }
+    case Kind::Arc:
+      if (matches("AcDbCircle")) return true;
+      break;
+    case Kind::Vertex:
+      if (matches("AcDbVertex")) return true;
+      break;
+    case Kind::Dimension:
+      if (matches("AcDbDimension")) return true;
+      if ((integer(70, 0) & 7) == 0 && matches("AcDbAlignedDimension")) return true;
+      break;
     default: break;
   }
-  if (kind != Kind::SeqEnd) add(objectName());
+  if (kind != Kind::SeqEnd) {
+    const std::uint8_t id = objectNameIndex();
+    if (id == kNameFromRecord ? matches(objectNameFromRecord()) : matches(kObjectNames[id])) return true;
+  }
   for (const auto& t : rec.tags) {
     if (t.code == 101 || t.code >= 1000) break;
-    if (t.code == 100) add(trimmed(t.value()));
+    if (t.code == 100 && matches(trimmed(t.value()))) return true;
   }
-  return chain;
+  return false;
 }
 
 std::string EntityNode::layer() const {
@@ -423,8 +490,81 @@ std::string_view EntityNode::dataSubclass() const {
 // ---- members ----------------------------------------------------------------
 
 namespace {
+
 constexpr std::string_view kMethods[] = {"Update", "Delete", "GetAttributes"};
+
+// How a member's value sits in its group.
+enum class Form : std::uint8_t {
+  Real,
+  Angle,  // degrees in the file, radians in the object model
+  Point,  // code, code + 10, code + 20, in world coordinates (the OCS's for the kinds that keep it)
+  Text,   // in the drawing's encoding
+};
+
+// A member that reads and writes one group.
+struct Member {
+  std::string_view name;
+  int code;
+  Form form;
+  double fallback = 0;             // the value of an absent group
+  bool readOnly = false;
+  std::string_view subclass = {};  // where a new group goes; empty: the kind's data subclass
+};
+
+constexpr Member kInsertMembers[] = {
+    {"InsertionPoint", 10, Form::Point},    {"XScaleFactor", 41, Form::Real, 1},
+    {"YScaleFactor", 42, Form::Real, 1},    {"ZScaleFactor", 43, Form::Real, 1},
+    {"Rotation", 50, Form::Angle},
+};
+constexpr Member kTextMembers[] = {
+    {"TextString", 1, Form::Text},  {"InsertionPoint", 10, Form::Point},
+    {"Height", 40, Form::Real},     {"Rotation", 50, Form::Angle},
+};
+constexpr Member kAttribMembers[] = {
+    {"TextString", 1, Form::Text},  {"TagString", 2, Form::Text, 0, false, "AcDbAttribute"},
+    {"InsertionPoint", 10, Form::Point}, {"Height", 40, Form::Real},
+    {"Rotation", 50, Form::Angle},
+};
+constexpr Member kAttdefMembers[] = {
+    {"TextString", 1, Form::Text},  {"TagString", 2, Form::Text, 0, false, "AcDbAttributeDefinition"},
+    {"PromptString", 3, Form::Text, 0, true}, {"InsertionPoint", 10, Form::Point},
+    {"Height", 40, Form::Real},     {"Rotation", 50, Form::Angle},
+};
+// TextString, kept in chunks, is read and written apart.
+constexpr Member kMTextMembers[] = {
+    {"InsertionPoint", 10, Form::Point}, {"Height", 40, Form::Real, 0, true}, {"Rotation", 50, Form::Angle, 0, true}};
+constexpr Member kLineMembers[] = {{"StartPoint", 10, Form::Point, 0, true}, {"EndPoint", 11, Form::Point, 0, true}};
+constexpr Member kCircleMembers[] = {{"Center", 10, Form::Point, 0, true}, {"Radius", 40, Form::Real, 0, true}};
+constexpr Member kArcMembers[] = {{"Center", 10, Form::Point, 0, true},
+                                  {"Radius", 40, Form::Real, 0, true},
+                                  {"StartAngle", 50, Form::Angle, 0, true},
+                                  {"EndAngle", 51, Form::Angle, 0, true}};
+constexpr Member kEllipseMembers[] = {{"Center", 10, Form::Point, 0, true}};
+constexpr Member kPointMembers[] = {{"Coordinates", 10, Form::Point, 0, true}};
+
+std::span<const Member> membersOf(Kind kind) {
+  switch (kind) {
+    case Kind::Insert: return kInsertMembers;
+    case Kind::Attrib: return kAttribMembers;
+    case Kind::Attdef: return kAttdefMembers;
+    case Kind::Text: return kTextMembers;
+    case Kind::MText: return kMTextMembers;
+    case Kind::Line: return kLineMembers;
+    case Kind::Circle: return kCircleMembers;
+    case Kind::Arc: return kArcMembers;
+    case Kind::Ellipse: return kEllipseMembers;
+    case Kind::Point: return kPointMembers;
+    default: return {};
+  }
 }
+
+const Member* memberOf(Kind kind, std::string_view name) {
+  for (const Member& m : membersOf(kind))
+    if (same(name, m.name)) return &m;
+  return nullptr;
+}
+
+}  // namespace
 
 base::Value EntityNode::get(std::string_view m) {
   checkAlive();
@@ -458,61 +598,33 @@ base::Value EntityNode::get(std::string_view m) {
     if (auto v = areaOf(*this)) return base::Value(*v);
     noMember();
   }
-  switch (kind) {
-    case Kind::Insert:
-      if (same(m, "InsertionPoint")) return pointValue(worldPoint(10));
-      if (same(m, "XScaleFactor")) return base::Value(real(41, 1));
-      if (same(m, "YScaleFactor")) return base::Value(real(42, 1));
-      if (same(m, "ZScaleFactor")) return base::Value(real(43, 1));
-      if (same(m, "Rotation")) return base::Value(real(50, 0) * kDegree);
-      if (same(m, "Name") || same(m, "EffectiveName")) {
-        if (BlockDef* def = referencedBlock()) return base::Value(def->name);
-        return base::Value(groupTwo());
-      }
-      if (same(m, "HasAttributes")) {
-        for (const auto& c : children)
-          if (c->kind == Kind::Attrib) return base::Value(true);
-        return base::Value(false);
-      }
-      break;
-    case Kind::Attrib:
-    case Kind::Attdef:
-    case Kind::Text:
-    case Kind::MText:
-      if (same(m, "TextString")) {
-        if (kind == Kind::MText) {
-          std::string all;
-          for (std::size_t i = 1; i < rec.tags.size(); ++i) {
-            const int c = rec.tags[i].code;
-            if (c == 101 || c >= 1000) break;
-            if (c == 3 || c == 1) all += rec.tags[i].value();
-          }
-          return base::Value(doc->decode(all));
-        }
-        return base::Value(text(1));
-      }
-      if (same(m, "TagString") && (kind == Kind::Attrib || kind == Kind::Attdef)) return base::Value(text(2));
-      if (same(m, "PromptString") && kind == Kind::Attdef) return base::Value(text(3));
-      if (same(m, "InsertionPoint")) return pointValue(worldPoint(10));
-      if (same(m, "Height")) return base::Value(real(40, 0));
-      if (same(m, "Rotation")) return base::Value(real(50, 0) * kDegree);
-      break;
-    case Kind::Line:
-      if (same(m, "StartPoint")) return pointValue(point(10));
-      if (same(m, "EndPoint")) return pointValue(point(11));
-      break;
-    case Kind::Circle:
-    case Kind::Arc:
-    case Kind::Ellipse:
-      if (same(m, "Center")) return pointValue(worldPoint(10));
-      if (kind != Kind::Ellipse && same(m, "Radius")) return base::Value(real(40, 0));
-      if (kind == Kind::Arc && same(m, "StartAngle")) return base::Value(real(50, 0) * kDegree);
-      if (kind == Kind::Arc && same(m, "EndAngle")) return base::Value(real(51, 0) * kDegree);
-      break;
-    case Kind::Point:
-      if (same(m, "Coordinates")) return pointValue(point(10));
-      break;
-    default: break;
+  if (const Member* member = memberOf(kind, m)) {
+    switch (member->form) {
+      case Form::Real: return base::Value(real(member->code, member->fallback));
+      case Form::Angle: return base::Value(real(member->code, member->fallback) * kDegree);
+      case Form::Point: return pointValue(worldPoint(member->code));
+      case Form::Text: return base::Value(text(member->code));
+    }
+  }
+  if (kind == Kind::Insert) {
+    if (same(m, "Name") || same(m, "EffectiveName")) {
+      if (BlockDef* def = referencedBlock()) return base::Value(def->name);
+      return base::Value(groupTwo());
+    }
+    if (same(m, "HasAttributes")) {
+      for (const auto& c : children)
+        if (c->kind == Kind::Attrib) return base::Value(true);
+      return base::Value(false);
+    }
+  }
+  if (kind == Kind::MText && same(m, "TextString")) {
+    std::string all;
+    for (std::size_t i = 1; i < rec.tags.size(); ++i) {
+      const int c = rec.tags[i].code;
+      if (c == 101 || c >= 1000) break;
+      if (c == 3 || c == 1) all += rec.tags[i].value();
+    }
+    return base::Value(doc->decode(all));
   }
   noMember();
 }
@@ -542,66 +654,50 @@ void EntityNode::set(std::string_view m, const base::Value& v) {
     return;
   }
   const std::string_view sub = dataSubclass();
-  switch (kind) {
-    case Kind::Insert: {
-      // The attributes are part of the reference's geometry: they follow its placement.
-      const Placement before = placementOf(*this);
-      bool placing = true;
-      if (same(m, "InsertionPoint")) setWorldPoint(10, toPoint(v), sub);
-      else if (same(m, "XScaleFactor")) setReal(41, v.toDouble(), sub);
-      else if (same(m, "YScaleFactor")) setReal(42, v.toDouble(), sub);
-      else if (same(m, "ZScaleFactor")) setReal(43, v.toDouble(), sub);
-      else if (same(m, "Rotation")) setReal(50, v.toDouble() / kDegree, sub);
-      else placing = false;
-      if (placing) return followPlacement(*this, before);
-      if (same(m, "Name")) {
-        BlockDef* def = doc->findBlock(v.toText());
-        if (!def) base::raise(kErrKeyNotFound, "The block '" + v.toText() + "' is not defined in the drawing");
-        doc->unindex(*this);
-        setRaw(2, def->rawName, sub);
-        doc->reindex(*this);
-        return;
-      }
-      break;
+  if (const Member* member = memberOf(kind, m); member && !member->readOnly) {
+    // The attributes are part of a reference's geometry: they follow its placement.
+    std::optional<Placement> before;
+    if (kind == Kind::Insert) before = placementOf(*this);
+    const std::string_view where = member->subclass.empty() ? sub : member->subclass;
+    switch (member->form) {
+      case Form::Real: setReal(member->code, v.toDouble(), where); break;
+      case Form::Angle: setReal(member->code, v.toDouble() / kDegree, where); break;
+      case Form::Point: setWorldPoint(member->code, toPoint(v), where); break;
+      case Form::Text: setRaw(member->code, doc->encode(v.toText()), where); break;
     }
-    case Kind::Attrib:
-    case Kind::Attdef:
-    case Kind::Text:
-      if (same(m, "TextString")) return setRaw(1, doc->encode(v.toText()), sub);
-      if (same(m, "TagString") && kind != Kind::Text)
-        return setRaw(2, doc->encode(v.toText()),
-                      doc->r12 ? std::string_view{} : kind == Kind::Attrib ? "AcDbAttribute" : "AcDbAttributeDefinition");
-      if (same(m, "InsertionPoint")) return setWorldPoint(10, toPoint(v), sub);
-      if (same(m, "Height")) return setReal(40, v.toDouble(), sub);
-      if (same(m, "Rotation")) return setReal(50, v.toDouble() / kDegree, sub);
-      break;
-    case Kind::MText:
-      if (same(m, "TextString")) {
-        const std::string enc = doc->encode(v.toText());
-        // Chunks of 250 bytes in group 3, the rest in group 1 (never inside a character).
-        auto& t = rec.tags;
-        for (std::size_t i = 1; i < t.size();) {
-          if (t[i].code == 101 || t[i].code >= 1000) break;
-          if (t[i].code == 3) t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
-          else ++i;
-        }
-        std::size_t pos = 0;
-        std::vector<std::string_view> chunks;
-        while (enc.size() - pos > 250) {
-          std::size_t len = 250;
-          while (len > 1 && (static_cast<unsigned char>(enc[pos + len]) & 0xC0) == 0x80) --len;
-          chunks.push_back(std::string_view(enc).substr(pos, len));
-          pos += len;
-        }
-        setRaw(1, std::string_view(enc).substr(pos), sub);
-        const int at = find(1);
-        for (std::size_t k = 0; k < chunks.size(); ++k)
-          t.insert(t.begin() + at + static_cast<std::ptrdiff_t>(k), doc->tag(3, chunks[k]));
-        return;
-      }
-      if (same(m, "InsertionPoint")) return setPoint(10, toPoint(v), sub);
-      break;
-    default: break;
+    if (before) followPlacement(*this, *before);
+    return;
+  }
+  if (kind == Kind::Insert && same(m, "Name")) {
+    BlockDef* def = doc->findBlock(v.toText());
+    if (!def) base::raise(kErrKeyNotFound, "The block '" + v.toText() + "' is not defined in the drawing");
+    doc->unindex(*this);
+    setRaw(2, def->rawName, sub);
+    doc->reindex(*this);
+    return;
+  }
+  if (kind == Kind::MText && same(m, "TextString")) {
+    const std::string enc = doc->encode(v.toText());
+    // Chunks of 250 bytes in group 3, the rest in group 1 (never inside a character).
+    auto& t = rec.tags;
+    for (std::size_t i = 1; i < t.size();) {
+      if (t[i].code == 101 || t[i].code >= 1000) break;
+      if (t[i].code == 3) t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
+      else ++i;
+    }
+    std::size_t pos = 0;
+    std::vector<std::string_view> chunks;
+    while (enc.size() - pos > 250) {
+      std::size_t len = 250;
+      while (len > 1 && (static_cast<unsigned char>(enc[pos + len]) & 0xC0) == 0x80) --len;
+      chunks.push_back(std::string_view(enc).substr(pos, len));
+      pos += len;
+    }
+    setRaw(1, std::string_view(enc).substr(pos), sub);
+    const int at = find(1);
+    for (std::size_t k = 0; k < chunks.size(); ++k)
+      t.insert(t.begin() + at + static_cast<std::ptrdiff_t>(k), doc->tag(3, chunks[k]));
+    return;
   }
   noMember();
 }

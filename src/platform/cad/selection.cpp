@@ -1,5 +1,7 @@
 #include "platform/cad/selection.h"
 
+#include <algorithm>
+
 #include "base/compare.h"
 #include "base/error.h"
 #include "platform/user/user.h"
@@ -9,7 +11,7 @@ namespace cad::detail {
 namespace {
 
 // What an entity holds for a group it lacks.
-std::optional<std::string> defaultOf(int code) {
+std::optional<std::string_view> defaultOf(int code) {
   switch (code) {
     case 8: return "0";
     case 6: return "BYLAYER";
@@ -23,56 +25,50 @@ std::optional<std::string> defaultOf(int code) {
 
 }  // namespace
 
-CompiledFilter::CompiledFilter(const DrawingData& d, const Filter& filter) {
-  (void)d;
+CompiledFilter::CompiledFilter(const Filter& filter) {
   if (filter.codes.size() != filter.values.size())
     base::raise(base::err::kInvalidCall, "The filter's codes and values differ in number");
+  groups_.reserve(filter.codes.size());
   for (std::size_t i = 0; i < filter.codes.size(); ++i) {
     const int code = filter.codes[i];
     const base::Value& v = filter.values[i];
     if (code == -4) base::raise(base::err::kInvalidCall, "Conditional filter operators (-4) are not supported");
-    Condition c{code, false, 0, nullptr};
     const dxf::ValueKind kind = dxf::kindOf(code);
     if (code != 100 && code != 0 && (kind == dxf::ValueKind::Real || kind == dxf::ValueKind::Integer)) {
-      c.numeric = true;
-      c.number = v.toDouble();
-    } else {
-      const std::string text = v.toText();
-      c.pattern = std::make_shared<WildcardPattern>(text);
-      if (code == 2 && !exactName_ && !hasWildcards(text)) exactName_ = nameKey(text);
+      groups_.emplace_back(code, v.toDouble());
+      continue;
     }
-    conditions_.push_back(std::move(c));
+    const std::string text = v.toText();
+    if (code == 2 && !exactName_ && !hasWildcards(text)) exactName_ = nameKey(text);
+    // Every class chain starts with AcDbEntity: such a group takes every entity.
+    if (code == 100 && WildcardPattern(text).matches("AcDbEntity")) continue;
+    groups_.emplace_back(code, text);
   }
 }
 
 bool CompiledFilter::matches(const EntityNode& e) const {
-  for (const Condition& c : conditions_) {
-    if (c.code == 100) {
-      bool any = false;
-      for (const auto& cls : e.classChain())
-        if (c.pattern->matches(cls)) {
-          any = true;
-          break;
-        }
-      if (!any) return false;
-      continue;
-    }
-    if (c.code == 0) {
-      if (!c.pattern->matches(e.rec.type())) return false;
-      continue;
-    }
-    std::optional<std::string> value;
-    if (auto raw = e.raw(c.code)) value = c.numeric ? std::string(*raw) : e.doc->decode(*raw);
-    else value = defaultOf(c.code);
-    if (!value) return false;
-    if (c.numeric) {
-      auto n = dxf::parseReal(*value);
-      if (!n || *n != c.number) return false;
-    } else if (!c.pattern->matches(*value)) {
-      return false;
-    }
-  }
+  for (const Group& g : groups_)
+    if (!holds(e, g)) return false;
   return true;
+}
+
+bool CompiledFilter::holds(const EntityNode& e, const Group& g) const {
+  if (const double* number = std::get_if<double>(&g.value)) {
+    std::optional<std::string_view> value = e.raw(g.code);
+    if (!value) value = defaultOf(g.code);
+    if (!value) return false;
+    const auto n = dxf::parseReal(*value);
+    return n && *n == *number;
+  }
+  const WildcardPattern& pattern = std::get<WildcardPattern>(g.value);
+  if (g.code == 100) return e.hasClass([&](std::string_view c) { return pattern.matches(c); });
+  if (g.code == 0) return pattern.matches(e.rec.type());
+  if (auto raw = e.raw(g.code)) {
+    if (dxf::TextCodec::readsAsIs(*raw)) return pattern.matches(*raw);
+    return pattern.matches(e.doc->decode(*raw));
+  }
+  const auto fallback = defaultOf(g.code);
+  return fallback && pattern.matches(*fallback);
 }
 
 // ---- sets -----------------------------------------------------------------
@@ -94,7 +90,7 @@ int SelectionSetImpl::Count() const {
 EntityPtr SelectionSetImpl::Item(int index) const {
   checkAlive();
   if (index < 0 || index >= static_cast<int>(items_.size())) base::raise(base::err::kSubscript);
-  return items_[index];
+  return items_[index]->shared_from_this();
 }
 
 void SelectionSetImpl::Clear() {
@@ -104,25 +100,43 @@ void SelectionSetImpl::Clear() {
 }
 
 void SelectionSetImpl::add(EntityNode* e) {
-  if (members_.insert(e).second) items_.push_back(e->shared_from_this());
+  if (members_.size() != items_.size()) members_.insert(items_.begin(), items_.end());
+  if (members_.insert(e).second) items_.push_back(e);
+}
+
+std::span<EntityNode* const> SelectionSetImpl::candidates(const CompiledFilter& f) {
+  const std::string* name = f.exactName();
+  if (!name) return d_->topLevel;
+  // The bucket, read in place; its entries of erased or renamed entities go.
+  auto it = d_->byGroupTwo.find(*name);
+  if (it == d_->byGroupTwo.end()) return {};
+  auto& bucket = it->second;
+  std::erase_if(bucket, [&](const EntityNode* e) { return e->gone || e->indexKey != *name; });
+  return bucket;
+}
+
+template <typename Takes>
+void SelectionSetImpl::addEach(std::span<EntityNode* const> list, Takes takes) {
+  if (!items_.empty()) {
+    for (EntityNode* e : list)
+      if (takes(*e)) add(e);
+    return;
+  }
+  // Into an empty set nothing repeats: no need to remember the members.
+  for (EntityNode* e : list)
+    if (takes(*e)) items_.push_back(e);
 }
 
 void SelectionSetImpl::Select(int mode, const Filter& filter) {
   checkAlive();
   if (mode != 5) base::raise(base::err::kInvalidCall, "Only selection mode 5 (all) is supported");
-  const CompiledFilter f(*d_, filter);
-  if (const std::string* name = f.exactName()) {
-    for (EntityNode* e : d_->withGroupTwo(*name))
-      if (f.matches(*e)) add(e);
-    return;
-  }
-  for (EntityNode* e : d_->topLevel)
-    if (!e->gone && f.matches(*e)) add(e);
+  const CompiledFilter f(filter);
+  addEach(candidates(f), [&](const EntityNode& e) { return !e.gone && f.matches(e); });
 }
 
 void SelectionSetImpl::SelectOnScreen(const Filter& filter) {
   checkAlive();
-  const CompiledFilter f(*d_, filter);
+  const CompiledFilter f(filter);
   user::User& u = user::current();
   DrawingData* d = d_;
   const user::EntityLister lister = [d](std::optional<Point> at, double radius) {
@@ -153,9 +167,10 @@ void SelectionSetImpl::SelectOnScreen(const Filter& filter) {
         return;
       }
       case user::SelectionAnswer::Kind::Window: {
-        for (EntityNode* e : d_->topLevel)
-          if (!e->gone && e->space == d_->model.get() && insideWindow(*e, a.corner1, a.corner2) && f.matches(*e))
-            add(e);
+        const SpaceImpl* model = d_->model.get();
+        addEach(candidates(f), [&](const EntityNode& e) {
+          return !e.gone && e.space == model && insideWindow(e, a.corner1, a.corner2) && f.matches(e);
+        });
         return;
       }
     }

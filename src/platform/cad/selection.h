@@ -1,9 +1,11 @@
 // Selection sets and their filters (group codes with values, as the host takes them).
 #pragma once
 
-#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <unordered_set>
+#include <variant>
 #include <vector>
 
 #include "platform/cad/drawing_data.h"
@@ -11,23 +13,26 @@
 
 namespace cad::detail {
 
-// A filter checked once, for matching many entities. Raises 5 for codes and values
-// of different counts or a conditional operator (-4), 13 for a value of the wrong type.
+// A filter checked once, for matching many entities: its group codes paired with
+// their values. Raises 5 for codes and values of different counts or a conditional
+// operator (-4), 13 for a value of the wrong type.
 class CompiledFilter {
  public:
-  CompiledFilter(const DrawingData& d, const Filter& filter);
+  explicit CompiledFilter(const Filter& filter);
   bool matches(const EntityNode& e) const;
   // The one group-2 name without wildcards, when there is one: the index serves it.
   const std::string* exactName() const { return exactName_ ? &*exactName_ : nullptr; }
 
  private:
-  struct Condition {
+  struct Group {
+    Group(int c, double n) : code(c), value(n) {}
+    Group(int c, std::string_view p) : code(c), value(std::in_place_type<WildcardPattern>, p) {}
     int code;
-    bool numeric;
-    double number;
-    std::shared_ptr<WildcardPattern> pattern;
+    std::variant<double, WildcardPattern> value;  // a number for the numeric codes
   };
-  std::vector<Condition> conditions_;
+  bool holds(const EntityNode& e, const Group& g) const;
+
+  std::vector<Group> groups_;
   std::optional<std::string> exactName_;
 };
 
@@ -44,13 +49,23 @@ class SelectionSetImpl final : public SelectionSet {
 
   bool deleted() const { return deleted_; }
   void detach() { d_ = nullptr; }  // its drawing was closed
-  void add(EntityNode* e);
 
  private:
   void checkAlive() const;
+  void add(EntityNode* e);
+  // The entities the filter may take, in drawing order: the bucket of its name in
+  // the group-2 index, or every one of model space and the layouts.
+  std::span<EntityNode* const> candidates(const CompiledFilter& f);
+  // Adds the entities of `list`, which holds none twice, that `takes`.
+  template <typename Takes>
+  void addEach(std::span<EntityNode* const> list, Takes takes);
+
   DrawingData* d_;
   std::string name_;
-  std::vector<EntityPtr> items_;
+  // The drawing keeps its nodes while it is open, and a set of a closed drawing
+  // gives none out, so plain pointers do.
+  std::vector<EntityNode*> items_;
+  // For adding without repeats to a set that holds entities; built then.
   std::unordered_set<const EntityNode*> members_;
   bool deleted_ = false;
 };

@@ -84,14 +84,14 @@ TextCodec TextCodec::forDrawing(std::string_view version, std::string_view codeP
   return t;
 }
 
-std::string TextCodec::decode(std::string_view raw) const {
-  bool plain = true;
+bool TextCodec::readsAsIs(std::string_view raw) noexcept {
   for (unsigned char c : raw)
-    if (c >= 0x80 || c == '\\' || c == '^') {
-      plain = false;
-      break;
-    }
-  if (plain) return std::string(raw);
+    if (c >= 0x80 || c == '\\' || c == '^') return false;
+  return true;
+}
+
+std::string TextCodec::decode(std::string_view raw) const {
+  if (readsAsIs(raw)) return std::string(raw);
   std::string utf8;
   switch (kind_) {
     case Kind::Utf8: {

@@ -17,6 +17,8 @@ class TextCodec {
   static TextCodec forDrawing(std::string_view version, std::string_view codePage);
 
   std::string decode(std::string_view raw) const;
+  // True when `raw` decodes to itself in every encoding (ASCII without escapes).
+  static bool readsAsIs(std::string_view raw) noexcept;
   std::string encode(std::string_view utf8) const;
   bool utf8() const { return kind_ == Kind::Utf8; }
   friend bool operator==(const TextCodec& a, const TextCodec& b) {

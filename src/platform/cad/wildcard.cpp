@@ -1,5 +1,7 @@
 #include "platform/cad/wildcard.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include <unicode/uchar.h>
@@ -11,11 +13,11 @@ namespace {
 // A byte that is not part of valid UTF-8 stands for itself, beyond every code point.
 constexpr char32_t kStrayByte = 0x110000;
 
-std::u32string decode(std::string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
+// Writes the code points of `text` to `out` (room for text.size()); returns their number.
+std::size_t decodeInto(std::string_view text, char32_t* out) {
   const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
   const auto n = static_cast<std::int32_t>(text.size());
+  std::size_t count = 0;
   for (std::int32_t i = 0; i < n;) {
     const std::int32_t start = i;
     UChar32 c;
@@ -24,8 +26,14 @@ std::u32string decode(std::string_view text) {
       c = static_cast<UChar32>(kStrayByte + s[start]);
       i = start + 1;
     }
-    out.push_back(static_cast<char32_t>(c));
+    out[count++] = static_cast<char32_t>(c);
   }
+  return count;
+}
+
+std::u32string decode(std::string_view text) {
+  std::u32string out(text.size(), 0);
+  out.resize(decodeInto(text, out.data()));
   return out;
 }
 
@@ -117,12 +125,37 @@ WildcardPattern::WildcardPattern(std::string_view pattern) {
       default: literal(c); ++i; break;
     }
   }
+  if (!negated_ && alternatives_.size() == 1) {
+    std::string text;
+    for (const Token& t : alternatives_.front()) {
+      if (t.kind != Token::Literal || t.literal >= 0x80) return;
+      text += static_cast<char>(t.literal);
+    }
+    asciiText_ = std::move(text);
+    ascii_ = true;
+  }
 }
 
 bool WildcardPattern::matches(std::string_view name) const {
-  const std::u32string s = decode(name);
-  std::u32string folded(s.size(), 0);
-  for (std::size_t k = 0; k < s.size(); ++k) folded[k] = fold(s[k]);
+  if (ascii_ && std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    // Folding an ASCII character is making it lower case.
+    return name.size() == asciiText_.size() &&
+           std::equal(name.begin(), name.end(), asciiText_.begin(), [](char a, char b) {
+             return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+           });
+  }
+  // Names are short: their code points go on the stack when they fit, since a
+  // selection matches every entity of the drawing.
+  constexpr std::size_t kOnStack = 64;
+  std::array<char32_t, 2 * kOnStack> small;
+  std::u32string large;
+  const std::size_t room = std::max(name.size(), kOnStack);  // code points, then their folds
+  if (room > kOnStack) large.resize(2 * room);
+  char32_t* const buffer = room > kOnStack ? large.data() : small.data();
+  const std::size_t size = decodeInto(name, buffer);
+  const std::u32string_view s(buffer, size);
+  char32_t* const folded = buffer + room;
+  for (std::size_t k = 0; k < size; ++k) folded[k] = fold(s[k]);
 
   auto one = [&](const Token& t, std::size_t k) {
     const char32_t c = s[k];
@@ -152,7 +185,7 @@ bool WildcardPattern::matches(std::string_view name) const {
   // Greedy star matching: every token but a run takes one character, so on a mismatch
   // only the last run needs to grow. O(name * pattern) at worst.
   auto alternative = [&](const std::vector<Token>& t) {
-    std::size_t i = 0, j = 0, star = std::u32string::npos, mark = 0;
+    std::size_t i = 0, j = 0, star = std::u32string_view::npos, mark = 0;
     while (i < s.size()) {
       if (j < t.size() && t[j].kind == Token::AnyRun) {
         star = j++;
@@ -160,7 +193,7 @@ bool WildcardPattern::matches(std::string_view name) const {
       } else if (j < t.size() && one(t[j], i)) {
         ++i;
         ++j;
-      } else if (star != std::u32string::npos) {
+      } else if (star != std::u32string_view::npos) {
         j = star + 1;
         i = ++mark;
       } else {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,10 @@ class WildcardPattern {
   };
   std::vector<std::vector<Token>> alternatives_;
   bool negated_ = false;
+  // A pattern of plain ASCII characters only, folded: an ASCII name compares with it
+  // byte by byte.
+  bool ascii_ = false;
+  std::string asciiText_;
 };
 
 bool wildcardMatch(std::string_view pattern, std::string_view name);
