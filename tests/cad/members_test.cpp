@@ -160,7 +160,8 @@ TEST_F(Members, GeometryMembersReadEverywhereAndWriteWhereTheModelAllows) {
       {"ARC", "StartAngle"},  {"ARC", "EndAngle"},      {"ELLIPSE", "Center"}, {"POINT", "Coordinates"},
       {"MTEXT", "Height"},    {"MTEXT", "Rotation"},
   };
-  for (auto [type, member] : readOnly) {
+  for (const auto& [type, memberName] : readOnly) {
+    const char* member = memberName;  // clang 14 cannot capture bindings in lambdas
     auto e = first(*d, type);
     const base::Value before = e->get(member);
     const bool isPoint = before.isArray();
