@@ -387,7 +387,7 @@ std::string Drawing::text() { return d_->serialize(); }
 void Drawing::save(const std::string& path) {
   // One atomic replacement for every file the system writes: a temporary file
   // beside the target, synced, renamed over it, the target's permissions kept.
-  os::replaceFileBytes(path, d_->serialize());
+  os::replaceFile(path, [&](const os::ByteSink& sink) { d_->serialize(sink); });
 }
 
 Space& Drawing::ModelSpace() { return *d_->model; }
@@ -405,7 +405,6 @@ void Drawing::setCurrentLayer(std::string_view layer) {
   d_->currentLayer = std::string(layer);
 }
 const std::string& Drawing::currentLayer() const { return d_->currentLayer; }
-void Drawing::setCurrentColor(int aci) { d_->currentColor = aci; }
 std::string Drawing::version() const { return d_->version; }
 const std::vector<std::string>& Drawing::warnings() const { return d_->warnings; }
 

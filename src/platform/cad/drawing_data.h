@@ -160,6 +160,8 @@ class DrawingData {
   // Raises as os::readFileBytes does (a folder, a device or a pipe is refused
   // before it is opened), then as load.
   void loadFile(const std::string& path);
+  // The DXF text, in pieces handed to `sink` in order, or whole.
+  void serialize(const std::function<void(std::string_view)>& sink);
   std::string serialize();
 
   // ---- entities (drawing.cpp)
