@@ -60,9 +60,9 @@ class Importer {
   std::unordered_set<std::string> entries_;              // "TABLE/KEY" already handled
 };
 
-dxf::Record* addRecord(DrawingData& d, std::vector<dxf::Tag> tags) {
+dxf::Record* addRecord(DrawingData& d, const std::vector<dxf::Tag>& tags) {
   dxf::Record r;
-  r.tags = std::move(tags);
+  r.tags = dxf::TagList(d.tagStore.store(tags), tags.size());
   d.records.push_back(std::move(r));
   return &d.records.back();
 }

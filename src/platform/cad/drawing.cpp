@@ -39,9 +39,9 @@ struct TagList {
   }
 };
 
-NodePtr newNode(DrawingData& d, Kind kind, std::vector<dxf::Tag> tags, std::string handle) {
+NodePtr newNode(DrawingData& d, Kind kind, const std::vector<dxf::Tag>& tags, std::string handle) {
   auto n = std::make_shared<EntityNode>();
-  n->rec.tags = std::move(tags);
+  n->rec.tags = dxf::TagList(d.tagStore.store(tags), tags.size());
   n->rec.dirty = true;
   n->kind = kind;
   n->doc = &d;

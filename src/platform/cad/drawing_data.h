@@ -196,6 +196,7 @@ class DrawingData {
   dxf::Layout layout;
   std::size_t prefix = 0;  // bytes before the first tag (a byte-order mark)
   dxf::TextArena arena;
+  dxf::TagStore tagStore;
   dxf::TextCodec codec;
   std::string version = "AC1009";
   bool r12 = true;

@@ -61,7 +61,7 @@ void DrawingData::load(std::string text, std::string name) {
   if (startsWith(src, "AC2.") || startsWith(src, "MC0."))
     dxf::fail(fileName, 0, "this is a DWG drawing, not DXF (save it as ASCII DXF)");
 
-  std::vector<dxf::Record> recs = dxf::readRecords(src, fileName, layout);
+  std::vector<dxf::Record> recs = dxf::readRecords(src, fileName, layout, tagStore);
   if (recs.empty()) dxf::fail(fileName, 0, "no DXF data (the file is empty)");
   prefix = recs.front().begin;
   const std::size_t endLine = recs.back().lineOf(recs.back().tags.size());  // just past the last line

@@ -1,5 +1,6 @@
 #include "platform/cad/dxf_tags.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -30,6 +31,47 @@ std::string_view TextArena::store(std::string_view text) {
   std::memcpy(at, text.data(), text.size());
   used_ += text.size();
   return {at, text.size()};
+}
+
+Tag* TagStore::store(std::span<const Tag> tags) {
+  if (tags.empty()) return nullptr;
+  if (used_ + tags.size() > capacity_) {
+    capacity_ = std::max<std::size_t>(64 * 1024, tags.size());
+    chunks_.push_back(std::make_unique_for_overwrite<Tag[]>(capacity_));
+    used_ = 0;
+  }
+  Tag* at = chunks_.back().get() + used_;
+  std::copy(tags.begin(), tags.end(), at);
+  used_ += tags.size();
+  return at;
+}
+
+void TagList::reserve(std::size_t capacity) {
+  if (capacity <= capacity_ && own_) return;
+  if (capacity < size_) capacity = size_;
+  auto grown = std::make_unique_for_overwrite<Tag[]>(std::max<std::size_t>(capacity, 1));
+  std::copy(data_, data_ + size_, grown.get());
+  own_ = std::move(grown);
+  data_ = own_.get();
+  capacity_ = static_cast<std::uint32_t>(std::max<std::size_t>(capacity, 1));
+}
+
+Tag* TagList::insert(const Tag* at, const Tag* first, const Tag* last) {
+  const auto index = static_cast<std::size_t>(at - data_);
+  const auto count = static_cast<std::size_t>(last - first);
+  // A run of a store has no room after it; the tags move to storage of their own.
+  if (size_ + count > capacity_) reserve(std::max<std::size_t>(size_ + count, size_ + size_ / 2 + 4));
+  std::copy_backward(data_ + index, data_ + size_, data_ + size_ + count);
+  std::copy(first, last, data_ + index);
+  size_ += static_cast<std::uint32_t>(count);
+  return data_ + index;
+}
+
+Tag* TagList::erase(const Tag* at) {
+  const auto index = static_cast<std::size_t>(at - data_);
+  std::copy(data_ + index + 1, data_ + size_, data_ + index);
+  --size_;
+  return data_ + index;
 }
 
 std::string_view Record::type() const {
@@ -143,7 +185,8 @@ std::string formatHandle(std::uint64_t handle) {
   return s;
 }
 
-std::vector<Record> readRecords(std::string_view src, std::string_view fileName, Layout& layout) {
+std::vector<Record> readRecords(std::string_view src, std::string_view fileName, Layout& layout,
+                                TagStore& store) {
   if (src.size() >= 0xFFFFFF00u) fail(fileName, 0, "file too large (4 GB or more)");
   std::vector<Record> out;
   std::vector<Tag> tags;
@@ -176,7 +219,7 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
   auto flush = [&](std::size_t end) {
     if (tags.empty()) return;
     Record r;
-    r.tags.assign(tags.begin(), tags.end());
+    r.tags = TagList(store.store(tags), tags.size());
     r.begin = recordBegin;
     r.end = static_cast<std::uint32_t>(end);
     r.line = recordLine;
