@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <span>
 
 #include "base/compare.h"
 #include "base/error.h"
@@ -23,19 +25,22 @@ namespace {
 
 constexpr double kDegree = std::numbers::pi / 180;
 
-// Groups of a record being built.
+// Groups of a record being built, their texts in the drawing's arena.
 struct TagList {
   DrawingData& d;
-  std::vector<dxf::Tag> tags;
+  std::vector<dxf::Tag>& tags;
   void add(int code, std::string_view v) { tags.push_back(d.tag(code, v)); }
-  void real(int code, double v) { add(code, dxf::formatReal(v)); }
+  void copy(int code, const std::optional<std::string_view>& v) {
+    if (v) add(code, *v);
+  }
+  void real(int code, double v) {
+    dxf::RealText text;
+    add(code, dxf::formatReal(v, text));
+  }
   void point(int code, const Point& p) {
     real(code, p.x);
     real(code + 10, p.y);
     real(code + 20, p.z);
-  }
-  void copy(const EntityNode& from, int code) {
-    if (auto v = from.raw(code)) add(code, *v);
   }
 };
 
@@ -47,6 +52,47 @@ NodePtr newNode(DrawingData& d, Kind kind, const std::vector<dxf::Tag>& tags, st
   n->doc = &d;
   n->handleText = std::move(handle);
   return n;
+}
+
+bool sameGroups(std::span<const dxf::Tag> a, std::span<const dxf::Tag> b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const dxf::Tag& x, const dxf::Tag& y) {
+    return x.code == y.code && x.data == y.data && x.size == y.size;
+  });
+}
+
+// The block's attribute templates, made again when its definitions changed.
+const std::vector<AttributeTemplate>& attributeTemplates(BlockDef& def) {
+  std::vector<const EntityNode*> defs;
+  for (const auto& e : def.entities)
+    if (e->kind == Kind::Attdef && !e->gone && !(e->integer(70, 0) & 2)) defs.push_back(e.get());
+  auto& kept = def.attributes;
+  const bool same = kept.size() == defs.size() && std::equal(defs.begin(), defs.end(), kept.begin(), [](const EntityNode* e, const AttributeTemplate& t) {
+                      return t.definition == e && sameGroups(e->rec.tags, t.groups);
+                    });
+  if (same) return kept;
+  kept.clear();
+  for (const EntityNode* ad : defs) {
+    AttributeTemplate t;
+    t.definition = ad;
+    t.groups.assign(ad->rec.tags.begin(), ad->rec.tags.end());
+    // A definition with an extrusion of its own gives an attribute in the reference's
+    // plane, as the new reference lies in world XY.
+    t.pose = converted(poseOf(*ad), ad->ocs(), geom::Ocs{});
+    t.layer = ad->raw(8);
+    t.lineType = ad->raw(6);
+    t.color = ad->raw(62);
+    t.text = ad->raw(1);
+    t.thickness = ad->raw(51);
+    t.style = ad->raw(7);
+    t.horizontal = ad->raw(71);
+    t.vertical = ad->raw(72);
+    t.tag = ad->raw(2);
+    t.fieldLength = ad->raw(73);
+    t.verticalR13 = ad->raw(74);
+    t.flags = std::to_string(ad->integer(70, 0) & ~2LL);
+    kept.push_back(std::move(t));
+  }
+  return kept;
 }
 
 }  // namespace
@@ -185,13 +231,13 @@ void DrawingData::place(SpaceImpl& space, const NodePtr& node) {
 NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef& def, double xs, double ys,
                                      double zs, double rotation) {
   if (def.isLayout) base::raise(base::err::kInvalidCall, "A layout cannot be inserted as a block");
-  std::vector<const EntityNode*> defs;
-  for (const auto& e : def.entities)
-    if (e->kind == Kind::Attdef && !e->gone && !(e->integer(70, 0) & 2)) defs.push_back(e.get());
+  const std::vector<AttributeTemplate>& defs = attributeTemplates(def);
 
+  std::vector<dxf::Tag> buffer;
+  buffer.reserve(32);
   const std::string handle = allocateHandle();
   const std::string layer = encode(currentLayer);
-  TagList t{*this, {}};
+  TagList t{*this, buffer};
   t.add(0, "INSERT");
   if (writesHandles) t.add(5, handle);
   if (!r12) {
@@ -209,15 +255,15 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
   t.real(42, ys);
   t.real(43, zs);
   t.real(50, rotation / kDegree);
-  NodePtr ref = newNode(*this, Kind::Insert, std::move(t.tags), handle);
+  NodePtr ref = newNode(*this, Kind::Insert, buffer, handle);
+  ref->children.reserve(defs.size() + 1);
 
   const Placement placement{at, xs, ys, zs, rotation, def.base};
-  for (const EntityNode* ad : defs) {
-    // A definition with an extrusion of its own gives an attribute in the reference's
-    // plane, as the new reference lies in world XY.
-    const AttributePose pose = placed(converted(poseOf(*ad), ad->ocs(), geom::Ocs{}), placement);
+  for (const AttributeTemplate& ad : defs) {
+    const AttributePose pose = placed(ad.pose, placement);
     const std::string h = allocateHandle();
-    TagList a{*this, {}};
+    buffer.clear();
+    TagList a{*this, buffer};
     a.add(0, "ATTRIB");
     if (writesHandles) a.add(5, h);
     if (!r12) {
@@ -225,45 +271,44 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
       a.add(100, "AcDbEntity");
     }
     if (space.paper()) a.add(67, "1");
-    if (auto l = ad->raw(8)) a.add(8, *l);
-    else a.add(8, "0");
-    a.copy(*ad, 6);
-    a.copy(*ad, 62);
+    a.add(8, ad.layer.value_or("0"));
+    a.copy(6, ad.lineType);
+    a.copy(62, ad.color);
     if (!r12) a.add(100, "AcDbText");
     a.point(10, pose.insertion);
     a.real(40, pose.height);
-    a.add(1, ad->raw(1).value_or(""));
+    a.add(1, ad.text.value_or(""));
     auto tail = [&] {
       if (pose.rotation != 0) a.real(50, pose.rotation);
       if (pose.widthFactor) a.real(41, *pose.widthFactor);
-      a.copy(*ad, 51);
-      a.copy(*ad, 7);
-      a.copy(*ad, 71);
-      a.copy(*ad, 72);
+      a.copy(51, ad.thickness);
+      a.copy(7, ad.style);
+      a.copy(71, ad.horizontal);
+      a.copy(72, ad.vertical);
       if (pose.alignment) a.point(11, *pose.alignment);
     };
-    const std::string flags = std::to_string(ad->integer(70, 0) & ~2LL);
     if (!r12) {
       tail();
       a.add(100, "AcDbAttribute");
-      a.add(2, ad->raw(2).value_or(""));
-      a.add(70, flags);
-      a.copy(*ad, 73);
-      a.copy(*ad, 74);
+      a.add(2, ad.tag.value_or(""));
+      a.add(70, ad.flags);
+      a.copy(73, ad.fieldLength);
+      a.copy(74, ad.verticalR13);
     } else {
-      a.add(2, ad->raw(2).value_or(""));
-      a.add(70, flags);
-      a.copy(*ad, 73);
+      a.add(2, ad.tag.value_or(""));
+      a.add(70, ad.flags);
+      a.copy(73, ad.fieldLength);
       tail();
-      a.copy(*ad, 74);
+      a.copy(74, ad.verticalR13);
     }
-    NodePtr att = newNode(*this, Kind::Attrib, std::move(a.tags), h);
+    NodePtr att = newNode(*this, Kind::Attrib, buffer, h);
     att->parent = ref.get();
     ref->children.push_back(att);
   }
   if (!defs.empty()) {
     const std::string h = allocateHandle();
-    TagList s{*this, {}};
+    buffer.clear();
+    TagList s{*this, buffer};
     s.add(0, "SEQEND");
     if (writesHandles) s.add(5, h);
     if (!r12) {
@@ -272,7 +317,7 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
     }
     if (space.paper()) s.add(67, "1");
     s.add(8, layer);
-    NodePtr end = newNode(*this, Kind::SeqEnd, std::move(s.tags), h);
+    NodePtr end = newNode(*this, Kind::SeqEnd, buffer, h);
     end->parent = ref.get();
     ref->children.push_back(end);
   }
@@ -282,7 +327,9 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
 
 NodePtr DrawingData::addLine(SpaceImpl& space, const Point& a, const Point& b) {
   const std::string handle = allocateHandle();
-  TagList t{*this, {}};
+  std::vector<dxf::Tag> buffer;
+  buffer.reserve(24);
+  TagList t{*this, buffer};
   t.add(0, "LINE");
   if (writesHandles) t.add(5, handle);
   if (!r12) {
@@ -295,7 +342,7 @@ NodePtr DrawingData::addLine(SpaceImpl& space, const Point& a, const Point& b) {
   if (!r12) t.add(100, "AcDbLine");
   t.point(10, a);
   t.point(11, b);
-  NodePtr line = newNode(*this, Kind::Line, std::move(t.tags), handle);
+  NodePtr line = newNode(*this, Kind::Line, buffer, handle);
   place(space, line);
   return line;
 }

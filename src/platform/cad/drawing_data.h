@@ -16,6 +16,7 @@
 
 #include "base/point.h"
 #include "base/value.h"
+#include "platform/cad/attribute_placement.h"
 #include "platform/cad/dxf_tags.h"
 #include "platform/cad/object_model.h"
 #include "platform/cad/ocs.h"
@@ -103,6 +104,18 @@ class EntityNode final : public Entity, public std::enable_shared_from_this<Enti
 };
 using NodePtr = std::shared_ptr<EntityNode>;
 
+// What a new reference of a block takes from one of its attribute definitions:
+// the pose in the plane of world XY and the groups it copies. Made once and kept
+// while the definition's groups stay as they were (`groups`).
+struct AttributeTemplate {
+  const EntityNode* definition = nullptr;
+  std::vector<dxf::Tag> groups;
+  AttributePose pose;
+  std::optional<std::string_view> layer, lineType, color, thickness, style, horizontal, vertical,
+      verticalR13, fieldLength, text, tag;
+  std::string flags;
+};
+
 struct BlockDef {
   std::string name;        // decoded, the definition's spelling
   std::string rawName;     // as the file spells it
@@ -115,6 +128,7 @@ struct BlockDef {
   std::string recordHandle;     // its BLOCK_RECORD (R13 on)
   bool isLayout = false;
   SpaceImpl* layout = nullptr;  // a layout whose entities live in this block
+  std::vector<AttributeTemplate> attributes;  // of InsertBlock, in definition order
 };
 
 struct Table {

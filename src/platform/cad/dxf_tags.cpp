@@ -162,18 +162,25 @@ std::optional<std::uint64_t> parseHandle(std::string_view text) {
   return v;
 }
 
-std::string formatReal(double value) {
+std::string_view formatReal(double value, RealText& text) {
   if (value == 0) return "0.0";
-  char buf[64];
-  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  std::string s(buf, p);
-  const auto e = s.find('e');
-  std::string mantissa = e == std::string::npos ? s : s.substr(0, e);
-  if (mantissa.find('.') == std::string::npos) mantissa += ".0";
-  if (e == std::string::npos) return mantissa;
-  std::string exponent = s.substr(e + 1);
-  if (!exponent.empty() && exponent.front() != '-' && exponent.front() != '+') exponent = "+" + exponent;
-  return mantissa + "E" + exponent;
+  char buffer[32];
+  const char* digits = buffer;
+  const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  const char* e = std::find(digits, end, 'e');
+  char* out = std::copy(digits, e, text.room);
+  if (std::find(digits, e, '.') == e) out = std::copy_n(".0", 2, out);
+  if (e != end) {
+    *out++ = 'E';
+    if (e + 1 != end && e[1] != '-' && e[1] != '+') *out++ = '+';
+    out = std::copy(e + 1, end, out);
+  }
+  return {text.room, static_cast<std::size_t>(out - text.room)};
+}
+
+std::string formatReal(double value) {
+  RealText text;
+  return std::string(formatReal(value, text));
 }
 
 std::string formatHandle(std::uint64_t handle) {

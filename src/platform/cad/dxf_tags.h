@@ -155,6 +155,11 @@ std::optional<double> parseReal(std::string_view text);
 std::optional<long long> parseInteger(std::string_view text);  // integral reals too
 std::optional<std::uint64_t> parseHandle(std::string_view text);
 std::string formatReal(double value);  // shortest exact form, always with a point
+// The same in `room`, without a string of its own.
+struct RealText {
+  char room[40];
+};
+std::string_view formatReal(double value, RealText& room);
 std::string formatHandle(std::uint64_t handle);
 
 }  // namespace cad::dxf
