@@ -254,7 +254,7 @@ void Importer::copyEntity(const EntityNode& e, BlockDef& into, const std::string
     }
   }
 
-  auto n = std::make_shared<EntityNode>();
+  NodePtr n = to_.newNode();
   n->rec.tags = std::move(tags);
   n->rec.dirty = true;
   n->kind = e.kind;

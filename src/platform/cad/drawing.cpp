@@ -44,8 +44,8 @@ struct TagList {
   }
 };
 
-NodePtr newNode(DrawingData& d, Kind kind, const std::vector<dxf::Tag>& tags, std::string handle) {
-  auto n = std::make_shared<EntityNode>();
+NodePtr newEntity(DrawingData& d, Kind kind, const std::vector<dxf::Tag>& tags, std::string handle) {
+  NodePtr n = d.newNode();
   n->rec.tags = dxf::TagList(d.tagStore.store(tags), tags.size());
   n->rec.dirty = true;
   n->kind = kind;
@@ -96,6 +96,18 @@ const std::vector<AttributeTemplate>& attributeTemplates(BlockDef& def) {
 }
 
 }  // namespace
+
+void* NodePool::do_allocate(std::size_t bytes, std::size_t alignment) {
+  std::size_t at = (used_ + alignment - 1) / alignment * alignment;
+  if (at + bytes > capacity_) {
+    capacity_ = std::max<std::size_t>(1 << 20, bytes + alignment);
+    blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(capacity_));
+    const auto base = reinterpret_cast<std::uintptr_t>(blocks_.back().get());
+    at = (base + alignment - 1) / alignment * alignment - base;
+  }
+  used_ = at + bytes;
+  return blocks_.back().get() + at;
+}
 
 DrawingData::~DrawingData() {
   for (auto& n : nodes) {
@@ -255,7 +267,7 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
   t.real(42, ys);
   t.real(43, zs);
   t.real(50, rotation / kDegree);
-  NodePtr ref = newNode(*this, Kind::Insert, buffer, handle);
+  NodePtr ref = newEntity(*this, Kind::Insert, buffer, handle);
   ref->children.reserve(defs.size() + 1);
 
   const Placement placement{at, xs, ys, zs, rotation, def.base};
@@ -301,7 +313,7 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
       tail();
       a.copy(74, ad.verticalR13);
     }
-    NodePtr att = newNode(*this, Kind::Attrib, buffer, h);
+    NodePtr att = newEntity(*this, Kind::Attrib, buffer, h);
     att->parent = ref.get();
     ref->children.push_back(att);
   }
@@ -317,7 +329,7 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
     }
     if (space.paper()) s.add(67, "1");
     s.add(8, layer);
-    NodePtr end = newNode(*this, Kind::SeqEnd, buffer, h);
+    NodePtr end = newEntity(*this, Kind::SeqEnd, buffer, h);
     end->parent = ref.get();
     ref->children.push_back(end);
   }
@@ -342,7 +354,7 @@ NodePtr DrawingData::addLine(SpaceImpl& space, const Point& a, const Point& b) {
   if (!r12) t.add(100, "AcDbLine");
   t.point(10, a);
   t.point(11, b);
-  NodePtr line = newNode(*this, Kind::Line, buffer, handle);
+  NodePtr line = newEntity(*this, Kind::Line, buffer, handle);
   place(space, line);
   return line;
 }

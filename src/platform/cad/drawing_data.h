@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string>
@@ -160,6 +161,33 @@ class SpaceImpl final : public Space {
 
 class SelectionSetImpl;
 
+// Memory for a drawing's entities, in large blocks given back all at once when
+// the pool goes: when the drawing and every entity a caller still holds are gone.
+class NodePool final : public std::pmr::memory_resource {
+ private:
+  void* do_allocate(std::size_t bytes, std::size_t alignment) override;
+  void do_deallocate(void*, std::size_t, std::size_t) override {}
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::size_t used_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+// Allocates from a pool it keeps alive.
+template <class T>
+struct PoolAllocator {
+  using value_type = T;
+  std::shared_ptr<NodePool> pool;
+  explicit PoolAllocator(std::shared_ptr<NodePool> p) : pool(std::move(p)) {}
+  template <class U>
+  PoolAllocator(const PoolAllocator<U>& other) : pool(other.pool) {}  // NOLINT: rebinding
+  T* allocate(std::size_t n) { return static_cast<T*>(pool->allocate(n * sizeof(T), alignof(T))); }
+  void deallocate(T* p, std::size_t n) { pool->deallocate(p, n * sizeof(T), alignof(T)); }
+  template <class U>
+  friend bool operator==(const PoolAllocator& a, const PoolAllocator<U>& b) { return a.pool == b.pool; }
+};
+
 // Everything a loaded drawing holds.
 class DrawingData {
  public:
@@ -179,6 +207,7 @@ class DrawingData {
   std::string serialize();
 
   // ---- entities (drawing.cpp)
+  NodePtr newNode() { return std::allocate_shared<EntityNode>(PoolAllocator<EntityNode>(nodePool)); }
   NodePtr byHandle(std::string_view handle) const;
   BlockDef* findBlock(std::string_view name) const;
   bool hasLayer(std::string_view name) const;
@@ -211,6 +240,7 @@ class DrawingData {
   std::size_t prefix = 0;  // bytes before the first tag (a byte-order mark)
   dxf::TextArena arena;
   dxf::TagStore tagStore;
+  std::shared_ptr<NodePool> nodePool = std::make_shared<NodePool>();
   dxf::TextCodec codec;
   std::string version = "AC1009";
   bool r12 = true;

@@ -124,7 +124,7 @@ void DrawingData::load(std::string text, std::string name) {
   std::vector<std::pair<BlockDef*, EntityNode*>> blockNodes;
 
   auto makeNode = [&](dxf::Record&& r) -> NodePtr {
-    auto n = std::make_shared<EntityNode>();
+    NodePtr n = newNode();
     n->rec = std::move(r);
     n->kind = kindOfType(n->rec.type());
     n->doc = this;
