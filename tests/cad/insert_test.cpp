@@ -100,7 +100,8 @@ TEST_F(Insert, ReferencesFollowChangesOfTheAttributeDefinitions) {
     auto def = d->entityByHandle(h);
     ASSERT_TRUE(def);
     def->set("TextString", base::Value("042"));
-    def->set("InsertionPoint", base::Value(std::vector<base::Value>{base::Value(5.0), base::Value(0.0), base::Value(0.0)}));
+    const std::vector<base::Value> at{base::Value(5.0), base::Value(0.0), base::Value(0.0)};
+    def->set("InsertionPoint", base::Value(at));
     auto after = d->ModelSpace().InsertBlock({10, 0, 0}, "BORNE", 1, 1, 1, 0);
     auto first = attributesOf(before), second = attributesOf(after);
     ASSERT_EQ(first.size(), 2u);

@@ -66,9 +66,11 @@ const std::vector<AttributeTemplate>& attributeTemplates(BlockDef& def) {
   for (const auto& e : def.entities)
     if (e->kind == Kind::Attdef && !e->gone && !(e->integer(70, 0) & 2)) defs.push_back(e.get());
   auto& kept = def.attributes;
-  const bool same = kept.size() == defs.size() && std::equal(defs.begin(), defs.end(), kept.begin(), [](const EntityNode* e, const AttributeTemplate& t) {
-                      return t.definition == e && sameGroups(e->rec.tags, t.groups);
-                    });
+  const bool same =
+      kept.size() == defs.size() &&
+      std::equal(defs.begin(), defs.end(), kept.begin(), [](const EntityNode* e, const AttributeTemplate& t) {
+        return t.definition == e && sameGroups(e->rec.tags, t.groups);
+      });
   if (same) return kept;
   kept.clear();
   for (const EntityNode* ad : defs) {
