@@ -18,6 +18,65 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The common spellings of numbers, recognised in one pass: what these accept, the
+// full parsers accept too; for the rest, those decide. Blanks are around, a sign
+// before; a real has at most 40 characters and no exponent, so that it is finite
+// and no subnormal, an integer at most 18 digits.
+struct Plain {
+  const char* p;
+  const char* end;
+  bool digits(std::size_t& count) {
+    const char* from = p;
+    while (p != end && isDigit(*p)) ++p;
+    count += static_cast<std::size_t>(p - from);
+    return p != from;
+  }
+  void blanks() {
+    while (p != end && (*p == ' ' || *p == '\t')) ++p;
+  }
+  bool rest() {  // only blanks (and the CR of a CR LF) left
+    while (p != end && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
+    return p == end;
+  }
+};
+
+bool plainReal(std::string_view text) {
+  if (text.size() > 40) return false;
+  Plain s{text.data(), text.data() + text.size()};
+  s.blanks();
+  if (s.p != s.end && (*s.p == '-' || *s.p == '+')) ++s.p;
+  std::size_t count = 0;
+  s.digits(count);
+  if (s.p != s.end && *s.p == '.') {
+    ++s.p;
+    s.digits(count);
+  }
+  return count > 0 && s.rest();
+}
+
+bool plainInteger(std::string_view text) {
+  Plain s{text.data(), text.data() + text.size()};
+  s.blanks();
+  if (s.p != s.end && (*s.p == '-' || *s.p == '+')) ++s.p;
+  std::size_t count = 0;
+  return s.digits(count) && count <= 18 && s.rest();
+}
+
+// A group code as most files spell it: digits, right-aligned in three columns.
+std::optional<int> plainCode(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i == text.size() || text.size() - i > 5) return std::nullopt;
+  int code = 0;
+  for (; i < text.size(); ++i) {
+    if (!isDigit(text[i])) return std::nullopt;
+    code = code * 10 + (text[i] - '0');
+  }
+  return code;
+}
+
 }  // namespace
 
 std::string_view TextArena::store(std::string_view text) {
@@ -240,9 +299,11 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
     const std::size_t codeLine = line;
     std::string_view codeText;
     getLine(codeText);
-    const std::string_view trimmed = trim(codeText);
     int code = 0;
-    {
+    if (const auto plain = plainCode(codeText)) {
+      code = *plain;
+    } else {
+      const std::string_view trimmed = trim(codeText);
       auto [p, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), code);
       if (trimmed.empty() || ec != std::errc() || p != trimmed.data() + trimmed.size()) {
         if (trimmed.empty() && pos >= n && codeText.empty()) {  // a blank last line: kept as the tail
@@ -255,18 +316,19 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
       if (code < -32768 || code > 32767)
         fail(fileName, codeLine, "group code out of range: " + shown(codeText));
     }
+    if (code > 32767) fail(fileName, codeLine, "group code out of range: " + shown(codeText));
     std::string_view value;
     if (!getLine(value))
       fail(fileName, codeLine + 1,
            "value expected after group code " + std::to_string(code) + ", found end of file");
     switch (kindOf(code)) {
       case ValueKind::Real:
-        if (!parseReal(value))
+        if (!plainReal(value) && !parseReal(value))
           fail(fileName, codeLine + 1,
                "number expected for group " + std::to_string(code) + ", found " + shown(value));
         break;
       case ValueKind::Integer:
-        if (!parseInteger(value))
+        if (!plainInteger(value) && !parseInteger(value))
           fail(fileName, codeLine + 1,
                "integer expected for group " + std::to_string(code) + ", found " + shown(value));
         break;
