@@ -139,14 +139,16 @@ bool DrawingData::hasLayer(std::string_view name) const {
 
 std::string DrawingData::allocateHandle() { return dxf::formatHandle(nextHandle++); }
 
-void DrawingData::reindex(EntityNode& node) {
+void DrawingData::reindex(EntityNode& node, const std::string* key) {
   if (!node.isTopLevel() || node.gone) return;
-  auto v = node.raw(2);
-  if (!v) {
+  if (key) {
+    node.indexKey = *key;
+  } else if (auto v = node.raw(2)) {
+    node.indexKey = nameKey(decode(*v));
+  } else {
     node.indexKey.clear();
     return;
   }
-  node.indexKey = nameKey(decode(*v));
   auto& bucket = byGroupTwo[node.indexKey];
   if (bucket.empty() || bucket.back()->seq < node.seq) {
     bucket.push_back(&node);
@@ -222,7 +224,7 @@ std::size_t ensureSection(DrawingData& d, std::string_view name) {
   return *end;
 }
 
-void DrawingData::place(SpaceImpl& space, const NodePtr& node) {
+void DrawingData::place(SpaceImpl& space, const NodePtr& node, const std::string* key) {
   const std::size_t at = space.holder ? space.holder->endIndex : ensureSection(*this, "ENTITIES");
   auto& list = before[at];
   auto adopt = [&](const NodePtr& n) {
@@ -239,7 +241,7 @@ void DrawingData::place(SpaceImpl& space, const NodePtr& node) {
   }
   node->seq = nextSeq++;
   topLevel.push_back(node.get());
-  reindex(*node);
+  reindex(*node, key);
 }
 
 NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef& def, double xs, double ys,
@@ -335,7 +337,7 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
     end->parent = ref.get();
     ref->children.push_back(end);
   }
-  this->place(space, ref);
+  this->place(space, ref, &def.key);  // group 2 is the definition's name
   return ref;
 }
 

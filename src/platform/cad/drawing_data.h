@@ -221,9 +221,10 @@ class DrawingData {
                           double zs, double rotation);
   NodePtr addLine(SpaceImpl& space, const Point& a, const Point& b);
   // Places a new top-level entity (with its children) at the end of its space.
-  void place(SpaceImpl& space, const NodePtr& node);
+  // `key`, when given, is the group-2 key the node is indexed under (else read from it).
+  void place(SpaceImpl& space, const NodePtr& node, const std::string* key = nullptr);
   void unindex(EntityNode& node);
-  void reindex(EntityNode& node);
+  void reindex(EntityNode& node, const std::string* key = nullptr);
   std::vector<EntityNode*> withGroupTwo(const std::string& key);  // live, in order
 
   // ---- block files (block_import.cpp)

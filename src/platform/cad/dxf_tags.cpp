@@ -92,17 +92,27 @@ std::string_view TextArena::store(std::string_view text) {
   return {at, text.size()};
 }
 
+void TagStore::grow() {
+  const std::size_t open = openSize();
+  auto chunk = std::make_unique_for_overwrite<Tag[]>(std::max<std::size_t>(64 * 1024, 2 * open));
+  if (open) std::copy_n(chunks_.back().get() + runStart_, open, chunk.get());
+  capacity_ = std::max<std::size_t>(64 * 1024, 2 * open);
+  chunks_.push_back(std::move(chunk));
+  runStart_ = 0;
+  used_ = open;
+}
+
+std::span<Tag> TagStore::close() {
+  if (chunks_.empty()) return {};
+  const std::span<Tag> run(chunks_.back().get() + runStart_, used_ - runStart_);
+  runStart_ = used_;
+  return run;
+}
+
 Tag* TagStore::store(std::span<const Tag> tags) {
   if (tags.empty()) return nullptr;
-  if (used_ + tags.size() > capacity_) {
-    capacity_ = std::max<std::size_t>(64 * 1024, tags.size());
-    chunks_.push_back(std::make_unique_for_overwrite<Tag[]>(capacity_));
-    used_ = 0;
-  }
-  Tag* at = chunks_.back().get() + used_;
-  std::copy(tags.begin(), tags.end(), at);
-  used_ += tags.size();
-  return at;
+  for (const Tag& t : tags) add(t);
+  return close().data();
 }
 
 void TagList::reserve(std::size_t capacity) {
@@ -255,8 +265,7 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
                                 TagStore& store) {
   if (src.size() >= 0xFFFFFF00u) fail(fileName, 0, "file too large (4 GB or more)");
   std::vector<Record> out;
-  std::vector<Tag> tags;
-  tags.reserve(256);
+  out.reserve(src.size() / 128);
   const std::size_t n = src.size();
   std::size_t pos = 0;
   std::size_t line = 1;
@@ -282,16 +291,16 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
 
   std::uint32_t recordBegin = 0;
   std::uint32_t recordLine = 1;
+  // The record's tags are the store's open run.
   auto flush = [&](std::size_t end) {
-    if (tags.empty()) return;
-    Record r;
-    r.tags = TagList(store.store(tags), tags.size());
+    if (store.openSize() == 0) return;
+    const std::span<Tag> run = store.close();
+    Record& r = out.emplace_back();
+    r.tags = TagList(run.data(), run.size());
     r.begin = recordBegin;
     r.end = static_cast<std::uint32_t>(end);
     r.line = recordLine;
     r.dirty = false;
-    out.push_back(std::move(r));
-    tags.clear();
   };
 
   while (pos < n) {
@@ -340,7 +349,7 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
       recordBegin = static_cast<std::uint32_t>(codeStart);
       recordLine = static_cast<std::uint32_t>(codeLine);
     }
-    tags.push_back(Tag{value.data(), static_cast<std::uint32_t>(value.size()), code});
+    store.add(Tag{value.data(), static_cast<std::uint32_t>(value.size()), code});
     if (code == 0 && trim(value) == "EOF") {
       flush(pos);
       layout.tail = pos;
@@ -359,16 +368,35 @@ void writeRecord(std::string& out, std::string_view source, const Record& record
     out.append(source.substr(record.begin, record.end - record.begin));
     return;
   }
-  char buf[16];
+  // Group codes right-aligned in three columns; the record's size known first, so
+  // that the text grows once.
+  struct Code {
+    char text[12];
+    std::uint8_t size;
+  };
+  auto codeText = [](int code) {
+    Code c{};
+    char digits[12];
+    const auto len = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, code).ptr - digits);
+    const std::size_t pad = len < 3 ? 3 - len : 0;
+    std::fill_n(c.text, pad, ' ');
+    std::copy_n(digits, len, c.text + pad);
+    c.size = static_cast<std::uint8_t>(pad + len);
+    return c;
+  };
+  std::size_t size = 0;
+  for (const Tag& t : record.tags) size += (t.code >= -99 && t.code <= 999 ? 3 : 6) + t.size + 2 * eol.size();
+  const std::size_t start = out.size();
+  out.resize(start + size);
+  char* p = out.data() + start;
   for (const Tag& t : record.tags) {
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, t.code);
-    const std::size_t len = static_cast<std::size_t>(p - buf);
-    if (len < 3) out.append(3 - len, ' ');
-    out.append(buf, len);
-    out.append(eol);
-    out.append(t.value());
-    out.append(eol);
+    const Code c = codeText(t.code);
+    p = std::copy_n(c.text, c.size, p);
+    p = std::copy(eol.begin(), eol.end(), p);
+    p = std::copy_n(t.data, t.size, p);
+    p = std::copy(eol.begin(), eol.end(), p);
   }
+  out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 }  // namespace cad::dxf

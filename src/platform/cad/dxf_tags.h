@@ -42,11 +42,21 @@ class TagStore {
  public:
   // A run of `tags`, copied.
   Tag* store(std::span<const Tag> tags);
+  // Tags added one by one make a run, which `close` gives; the next add starts another.
+  void add(const Tag& tag) {
+    if (used_ == capacity_) grow();
+    chunks_.back()[used_++] = tag;
+  }
+  std::size_t openSize() const { return used_ - runStart_; }
+  std::span<Tag> close();
 
  private:
+  void grow();  // a new chunk, with the open run moved into it
+
   std::vector<std::unique_ptr<Tag[]>> chunks_;
   std::size_t used_ = 0;
   std::size_t capacity_ = 0;
+  std::size_t runStart_ = 0;
 };
 
 // A record's tags: a run of a TagStore as read or made, or, once tags are added,
