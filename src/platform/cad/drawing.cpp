@@ -30,8 +30,13 @@ struct TagList {
   DrawingData& d;
   std::vector<dxf::Tag>& tags;
   void add(int code, std::string_view v) { tags.push_back(d.tag(code, v)); }
+  // A text that stays put for the drawing's life (a literal, the source's or the
+  // arena's), taken as it is.
+  void fixed(int code, std::string_view v) {
+    tags.push_back(dxf::Tag{v.data(), static_cast<std::uint32_t>(v.size()), code});
+  }
   void copy(int code, const std::optional<std::string_view>& v) {
-    if (v) add(code, *v);
+    if (v) fixed(code, *v);
   }
   void real(int code, double v) {
     dxf::RealText text;
@@ -61,7 +66,7 @@ bool sameGroups(std::span<const dxf::Tag> a, std::span<const dxf::Tag> b) {
 }
 
 // The block's attribute templates, made again when its definitions changed.
-const std::vector<AttributeTemplate>& attributeTemplates(BlockDef& def) {
+const std::vector<AttributeTemplate>& attributeTemplates(DrawingData& d, BlockDef& def) {
   std::vector<const EntityNode*> defs;
   for (const auto& e : def.entities)
     if (e->kind == Kind::Attdef && !e->gone && !(e->integer(70, 0) & 2)) defs.push_back(e.get());
@@ -91,7 +96,7 @@ const std::vector<AttributeTemplate>& attributeTemplates(BlockDef& def) {
     t.tag = ad->raw(2);
     t.fieldLength = ad->raw(73);
     t.verticalR13 = ad->raw(74);
-    t.flags = std::to_string(ad->integer(70, 0) & ~2LL);
+    t.flags = d.keep(std::to_string(ad->integer(70, 0) & ~2LL));
     kept.push_back(std::move(t));
   }
   return kept;
@@ -247,25 +252,25 @@ void DrawingData::place(SpaceImpl& space, const NodePtr& node, const std::string
 NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef& def, double xs, double ys,
                                      double zs, double rotation) {
   if (def.isLayout) base::raise(base::err::kInvalidCall, "A layout cannot be inserted as a block");
-  const std::vector<AttributeTemplate>& defs = attributeTemplates(def);
+  const std::vector<AttributeTemplate>& defs = attributeTemplates(*this, def);
 
   std::vector<dxf::Tag> buffer;
   buffer.reserve(32);
   const std::string handle = allocateHandle();
-  const std::string layer = encode(currentLayer);
+  const std::string_view layer = keep(encode(currentLayer));
   TagList t{*this, buffer};
-  t.add(0, "INSERT");
+  t.fixed(0, "INSERT");
   if (writesHandles) t.add(5, handle);
   if (!r12) {
     if (!space.ownerHandle.empty()) t.add(330, space.ownerHandle);
-    t.add(100, "AcDbEntity");
+    t.fixed(100, "AcDbEntity");
   }
-  if (space.paper()) t.add(67, "1");
-  t.add(8, layer);
+  if (space.paper()) t.fixed(67, "1");
+  t.fixed(8, layer);
   if (currentColor != 256) t.add(62, std::to_string(currentColor));
-  if (!r12) t.add(100, "AcDbBlockReference");
-  if (!defs.empty()) t.add(66, "1");
-  t.add(2, def.rawName);
+  if (!r12) t.fixed(100, "AcDbBlockReference");
+  if (!defs.empty()) t.fixed(66, "1");
+  t.fixed(2, def.rawName);
   t.point(10, at);
   t.real(41, xs);
   t.real(42, ys);
@@ -280,20 +285,20 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
     const std::string h = allocateHandle();
     buffer.clear();
     TagList a{*this, buffer};
-    a.add(0, "ATTRIB");
+    a.fixed(0, "ATTRIB");
     if (writesHandles) a.add(5, h);
     if (!r12) {
       a.add(330, handle);
-      a.add(100, "AcDbEntity");
+      a.fixed(100, "AcDbEntity");
     }
-    if (space.paper()) a.add(67, "1");
-    a.add(8, ad.layer.value_or("0"));
+    if (space.paper()) a.fixed(67, "1");
+    a.fixed(8, ad.layer.value_or("0"));
     a.copy(6, ad.lineType);
     a.copy(62, ad.color);
-    if (!r12) a.add(100, "AcDbText");
+    if (!r12) a.fixed(100, "AcDbText");
     a.point(10, pose.insertion);
     a.real(40, pose.height);
-    a.add(1, ad.text.value_or(""));
+    a.fixed(1, ad.text.value_or(""));
     auto tail = [&] {
       if (pose.rotation != 0) a.real(50, pose.rotation);
       if (pose.widthFactor) a.real(41, *pose.widthFactor);
@@ -305,14 +310,14 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
     };
     if (!r12) {
       tail();
-      a.add(100, "AcDbAttribute");
-      a.add(2, ad.tag.value_or(""));
-      a.add(70, ad.flags);
+      a.fixed(100, "AcDbAttribute");
+      a.fixed(2, ad.tag.value_or(""));
+      a.fixed(70, ad.flags);
       a.copy(73, ad.fieldLength);
       a.copy(74, ad.verticalR13);
     } else {
-      a.add(2, ad.tag.value_or(""));
-      a.add(70, ad.flags);
+      a.fixed(2, ad.tag.value_or(""));
+      a.fixed(70, ad.flags);
       a.copy(73, ad.fieldLength);
       tail();
       a.copy(74, ad.verticalR13);
@@ -325,14 +330,14 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
     const std::string h = allocateHandle();
     buffer.clear();
     TagList s{*this, buffer};
-    s.add(0, "SEQEND");
+    s.fixed(0, "SEQEND");
     if (writesHandles) s.add(5, h);
     if (!r12) {
       s.add(330, handle);
-      s.add(100, "AcDbEntity");
+      s.fixed(100, "AcDbEntity");
     }
-    if (space.paper()) s.add(67, "1");
-    s.add(8, layer);
+    if (space.paper()) s.fixed(67, "1");
+    s.fixed(8, layer);
     NodePtr end = newEntity(*this, Kind::SeqEnd, buffer, h);
     end->parent = ref.get();
     ref->children.push_back(end);

@@ -114,7 +114,7 @@ struct AttributeTemplate {
   AttributePose pose;
   std::optional<std::string_view> layer, lineType, color, thickness, style, horizontal, vertical,
       verticalR13, fieldLength, text, tag;
-  std::string flags;
+  std::string_view flags;  // in the drawing's arena
 };
 
 struct BlockDef {
