@@ -127,22 +127,22 @@ DrawingData::~DrawingData() {
 NodePtr DrawingData::byHandle(std::string_view handle) const {
   auto h = dxf::parseHandle(handle);
   if (!h) return nullptr;
-  auto it = handles.find(*h);
-  return it == handles.end() ? nullptr : it->second->shared_from_this();
+  auto it = handles.byValue.find(*h);
+  return it == handles.byValue.end() ? nullptr : it->second->shared_from_this();
 }
 
 BlockDef* DrawingData::findBlock(std::string_view name) const {
-  auto it = blockByKey.find(nameKey(name));
-  return it == blockByKey.end() ? nullptr : it->second;
+  auto it = blocks.byKey.find(nameKey(name));
+  return it == blocks.byKey.end() ? nullptr : it->second;
 }
 
 bool DrawingData::hasLayer(std::string_view name) const {
-  auto it = tables.find("LAYER");
-  if (it == tables.end()) return true;  // a drawing without a layer table takes any name
+  auto it = tables.byName.find("LAYER");
+  if (it == tables.byName.end()) return true;  // a drawing without a layer table takes any name
   return it->second.byName.count(nameKey(name)) != 0;
 }
 
-std::string DrawingData::allocateHandle() { return dxf::formatHandle(nextHandle++); }
+std::string DrawingData::allocateHandle() { return dxf::formatHandle(handles.next++); }
 
 void DrawingData::reindex(EntityNode& node, const std::string* key) {
   if (!node.isTopLevel() || node.gone) return;
@@ -186,40 +186,40 @@ void insertPieces(DrawingData& d, std::size_t pos, const std::vector<DrawingData
   auto shiftOpt = [&](std::optional<std::size_t>& i) {
     if (i) shift(*i);
   };
-  shiftOpt(d.entitiesEnd);
-  shiftOpt(d.blocksEnd);
-  shiftOpt(d.tablesEnd);
-  shiftOpt(d.eofIndex);
-  for (auto& [name, t] : d.tables) shift(t.endIndex);
-  for (BlockDef* b : d.blocks) shift(b->endIndex);
+  shiftOpt(d.order.entitiesEnd);
+  shiftOpt(d.order.blocksEnd);
+  shiftOpt(d.order.tablesEnd);
+  shiftOpt(d.order.eofIndex);
+  for (auto& [name, t] : d.tables.byName) shift(t.endIndex);
+  for (BlockDef* b : d.blocks.list) shift(b->endIndex);
   std::unordered_map<std::size_t, std::vector<DrawingData::Piece>> moved;
-  for (auto& [i, list] : d.before) moved[i >= pos ? i + k : i] = std::move(list);
-  d.before = std::move(moved);
-  d.seq.insert(d.seq.begin() + static_cast<std::ptrdiff_t>(pos), pieces.begin(), pieces.end());
+  for (auto& [i, list] : d.order.before) moved[i >= pos ? i + k : i] = std::move(list);
+  d.order.before = std::move(moved);
+  d.order.seq.insert(d.order.seq.begin() + static_cast<std::ptrdiff_t>(pos), pieces.begin(), pieces.end());
 }
 
 dxf::Record* newRecord(DrawingData& d, std::initializer_list<std::pair<int, std::string_view>> tags) {
   dxf::Record r;
   for (auto& [c, v] : tags) r.tags.push_back(d.tag(c, v));
-  d.records.push_back(std::move(r));
-  return &d.records.back();
+  d.order.records.push_back(std::move(r));
+  return &d.order.records.back();
 }
 
 }  // namespace
 
 // A section the file lacks, made before EOF (BLOCKS before ENTITIES).
 std::size_t ensureSection(DrawingData& d, std::string_view name) {
-  std::optional<std::size_t>& end = name == "ENTITIES" ? d.entitiesEnd : d.blocksEnd;
+  std::optional<std::size_t>& end = name == "ENTITIES" ? d.order.entitiesEnd : d.order.blocksEnd;
   if (end) return *end;
-  if (!d.eofIndex) {  // a file of comments only: once it has a section, it needs the EOF record
-    d.eofIndex = d.seq.size();
-    d.seq.push_back(DrawingData::Piece{newRecord(d, {{0, "EOF"}}), nullptr});
+  if (!d.order.eofIndex) {  // a file of comments only: once it has a section, it needs the EOF record
+    d.order.eofIndex = d.order.seq.size();
+    d.order.seq.push_back(DrawingData::Piece{newRecord(d, {{0, "EOF"}}), nullptr});
   }
-  std::size_t pos = *d.eofIndex;
-  if (name == "BLOCKS" && d.entitiesEnd) {
+  std::size_t pos = *d.order.eofIndex;
+  if (name == "BLOCKS" && d.order.entitiesEnd) {
     // Before the ENTITIES section's head.
-    std::size_t i = *d.entitiesEnd;
-    while (i > 0 && !(d.seq[i].rec && d.seq[i].rec->type() == "SECTION")) --i;
+    std::size_t i = *d.order.entitiesEnd;
+    while (i > 0 && !(d.order.seq[i].rec && d.order.seq[i].rec->type() == "SECTION")) --i;
     pos = i;
   }
   dxf::Record* head = newRecord(d, {{0, "SECTION"}, {2, name}});
@@ -231,11 +231,11 @@ std::size_t ensureSection(DrawingData& d, std::string_view name) {
 
 void DrawingData::place(SpaceImpl& space, const NodePtr& node, const std::string* key) {
   const std::size_t at = space.holder ? space.holder->endIndex : ensureSection(*this, "ENTITIES");
-  auto& list = before[at];
+  auto& list = order.before[at];
   auto adopt = [&](const NodePtr& n) {
     list.push_back(Piece{nullptr, n.get()});
     nodes.push_back(n);
-    if (auto h = dxf::parseHandle(n->handleText)) handles[*h] = n.get();
+    if (auto h = dxf::parseHandle(n->handleText)) handles.byValue[*h] = n.get();
   };
   adopt(node);
   for (auto& c : node->children) adopt(c);
@@ -395,10 +395,10 @@ namespace {
 class BlocksImpl final : public Blocks {
  public:
   explicit BlocksImpl(DrawingData* d) : d_(d) {}
-  int Count() const override { return static_cast<int>(d_->blocks.size()); }
+  int Count() const override { return static_cast<int>(d_->blocks.list.size()); }
   BlockEntry Item(int index) const override {
     if (index < 0 || index >= Count()) base::raise(base::err::kSubscript);
-    const BlockDef* b = d_->blocks[index];
+    const BlockDef* b = d_->blocks.list[index];
     return BlockEntry{b->name, b->isLayout, (b->flags & (4 | 8)) != 0};
   }
 
@@ -458,8 +458,8 @@ void Drawing::save(const std::string& path) {
   os::replaceFile(path, [&](const os::ByteSink& sink) { d_->serialize(sink); });
 }
 
-Space& Drawing::ModelSpace() { return *d_->model; }
-Space& Drawing::PaperSpace() { return *d_->paper; }
+Space& Drawing::ModelSpace() { return *d_->spaces.model; }
+Space& Drawing::PaperSpace() { return *d_->spaces.paper; }
 Blocks& Drawing::Blocks() { return parts_->blocks; }
 SelectionSets& Drawing::SelectionSets() { return parts_->sets; }
 Utility& Drawing::Utility() { return parts_->utility; }

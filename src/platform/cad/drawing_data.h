@@ -234,46 +234,65 @@ class DrawingData {
   std::vector<std::string> listEntities(std::optional<Point> at, double radius) const;
   EntityNode* nearest(const Point& at) const;
 
+  // ---- the file as read, and where what is made is kept
   std::string fileName;
   std::string source;
   std::vector<std::string> warnings;  // what the load mended, "FILE:LINE: what"
   dxf::Layout layout;
   std::size_t prefix = 0;  // bytes before the first tag (a byte-order mark)
-  dxf::TextArena arena;
-  dxf::TagStore tagStore;
-  std::shared_ptr<NodePool> nodePool = std::make_shared<NodePool>();
   dxf::TextCodec codec;
   std::string version = "AC1009";
   bool r12 = true;
   bool writesHandles = true;
+  dxf::TextArena arena;
+  dxf::TagStore tagStore;
+  std::shared_ptr<NodePool> nodePool = std::make_shared<NodePool>();
 
+  // ---- the file's order: its records and entities, and where added ones go
   struct Piece {
     dxf::Record* rec = nullptr;
     EntityNode* node = nullptr;
   };
-  std::deque<dxf::Record> records;  // every record that is not an entity
-  std::vector<Piece> seq;           // the file's order
-  std::unordered_map<std::size_t, std::vector<Piece>> before;  // added before a sequence index
-  std::vector<NodePtr> nodes;       // every entity
+  struct FileOrder {
+    std::deque<dxf::Record> records;  // every record that is not an entity
+    std::vector<Piece> seq;           // the file's order
+    std::unordered_map<std::size_t, std::vector<Piece>> before;  // added before a sequence index
+    std::optional<std::size_t> entitiesEnd, blocksEnd, tablesEnd, eofIndex;  // sequence indices
+  } order;
+
+  // ---- handles and the index
+  struct HandleMap {
+    std::unordered_map<std::uint64_t, EntityNode*> byValue;
+    std::uint64_t next = 1;
+    std::uint64_t seedAtLoad = 0;
+    std::uint64_t atLoad = 0;  // next once loaded
+  } handles;
+  std::vector<NodePtr> nodes;         // every entity
   std::vector<EntityNode*> topLevel;  // model space, then the layouts; added ones last
   std::unordered_map<std::string, std::vector<EntityNode*>> byGroupTwo;
-  std::unordered_map<std::uint64_t, EntityNode*> handles;
-  std::uint64_t nextHandle = 1;
-  std::uint64_t seedAtLoad = 0;
-  std::uint64_t handlesAtLoad = 0;  // nextHandle once loaded
   std::uint32_t nextSeq = 0;
 
-  std::deque<BlockDef> blockStore;
-  std::vector<BlockDef*> blocks;  // file order, then added ones
-  std::unordered_map<std::string, BlockDef*> blockByKey;
-  std::unordered_map<std::string, Table> tables;  // by upper-case name
-  dxf::Record* header = nullptr;
-  std::unordered_map<std::string, int> headerVars;  // name -> index of its first value
-  std::optional<std::size_t> entitiesEnd, blocksEnd, tablesEnd, eofIndex;
+  // ---- tables and the header
+  struct TableSet {
+    std::unordered_map<std::string, Table> byName;  // by upper-case name
+    dxf::Record* header = nullptr;
+    std::unordered_map<std::string, int> headerVars;  // name -> index of its first value
+  } tables;
 
-  std::unique_ptr<SpaceImpl> model, paper;
-  std::vector<std::unique_ptr<SpaceImpl>> layouts;
+  // ---- blocks
+  struct BlockList {
+    std::deque<BlockDef> store;
+    std::vector<BlockDef*> list;  // file order, then added ones
+    std::unordered_map<std::string, BlockDef*> byKey;
+  } blocks;
 
+  // ---- spaces
+  struct SpaceSet {
+    std::unique_ptr<SpaceImpl> model, paper;
+    std::vector<std::unique_ptr<SpaceImpl>> layouts;
+  } spaces;
+
+  // ---- what the session set
   std::string currentLayer = "0";
   int currentColor = 256;
   double aperture = 0.5;

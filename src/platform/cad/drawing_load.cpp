@@ -29,23 +29,23 @@ bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.s
 }  // namespace
 
 std::optional<std::string_view> DrawingData::headerValue(std::string_view name) const {
-  auto it = headerVars.find(std::string(name));
-  if (it == headerVars.end() || !header) return std::nullopt;
-  return trimmed(header->tags[it->second].value());
+  auto it = tables.headerVars.find(std::string(name));
+  if (it == tables.headerVars.end() || !tables.header) return std::nullopt;
+  return trimmed(tables.header->tags[it->second].value());
 }
 
 void DrawingData::setHeaderValue(std::string_view name, int code, std::string_view value) {
-  if (!header) return;
-  auto it = headerVars.find(std::string(name));
-  if (it != headerVars.end()) {
-    if (header->tags[it->second].value() == value) return;
-    header->tags[it->second] = tag(code, value);
+  if (!tables.header) return;
+  auto it = tables.headerVars.find(std::string(name));
+  if (it != tables.headerVars.end()) {
+    if (tables.header->tags[it->second].value() == value) return;
+    tables.header->tags[it->second] = tag(code, value);
   } else {
-    header->tags.push_back(tag(9, name));
-    header->tags.push_back(tag(code, value));
-    headerVars[std::string(name)] = static_cast<int>(header->tags.size() - 1);
+    tables.header->tags.push_back(tag(9, name));
+    tables.header->tags.push_back(tag(code, value));
+    tables.headerVars[std::string(name)] = static_cast<int>(tables.header->tags.size() - 1);
   }
-  header->dirty = true;
+  tables.header->dirty = true;
 }
 
 void DrawingData::loadFile(const std::string& path) { load(os::readFileBytes(path), path); }
@@ -75,8 +75,8 @@ class Loader {
  public:
   Loader(DrawingData& d, std::vector<dxf::Record> recs) : d_(d), recs_(std::move(recs)), count_(recs_.size()) {
     seen_.reserve(count_);
-    d_.handles.reserve(count_);
-    d_.seq.reserve(count_ + 16);
+    d_.handles.byValue.reserve(count_);
+    d_.order.seq.reserve(count_ + 16);
     d_.nodes.reserve(count_);
   }
 
@@ -129,7 +129,8 @@ std::uint64_t Loader::registerHandle(dxf::Record& r, int code) {
   if (!fresh) {
     Repeat repeat{&r, i, line, it->second, h};
     // The version is known once the header is read; a file without one is R12.
-    if (d_.header && d_.headerValue("$ACADVER").value_or("AC1009") >= "AC1012") fail(line, repeatMessage(repeat));
+    if (d_.tables.header && d_.headerValue("$ACADVER").value_or("AC1009") >= "AC1012")
+      fail(line, repeatMessage(repeat));
     repeats_.push_back(repeat);
     return 0;
   }
@@ -138,9 +139,9 @@ std::uint64_t Loader::registerHandle(dxf::Record& r, int code) {
 }
 
 dxf::Record* Loader::pushRecord(dxf::Record&& r) {
-  d_.records.push_back(std::move(r));
-  dxf::Record* p = &d_.records.back();
-  d_.seq.push_back(DrawingData::Piece{p, nullptr});
+  d_.order.records.push_back(std::move(r));
+  dxf::Record* p = &d_.order.records.back();
+  d_.order.seq.push_back(DrawingData::Piece{p, nullptr});
   const std::string_view type = p->type();
   if (type != "SECTION" && !type.empty())  // the header's group 5 is $HANDSEED's value
     registerHandle(*p, type == "DIMSTYLE" ? 105 : 5);
@@ -156,10 +157,10 @@ NodePtr Loader::makeNode(dxf::Record&& r) {
   if (!repeats_.empty() && repeats_.back().rec == &n->rec) repeats_.back().node = n.get();
   if (h) {
     n->handleText = dxf::formatHandle(h);
-    d_.handles[h] = n.get();
+    d_.handles.byValue[h] = n.get();
   }
   d_.nodes.push_back(n);
-  d_.seq.push_back(DrawingData::Piece{nullptr, n.get()});
+  d_.order.seq.push_back(DrawingData::Piece{nullptr, n.get()});
   return n;
 }
 
@@ -203,7 +204,7 @@ void Loader::sections() {
       continue;
     }
     if (type == "EOF") {
-      d_.eofIndex = d_.seq.size();
+      d_.order.eofIndex = d_.order.seq.size();
       pushRecord(std::move(recs_[i_++]));
       continue;
     }
@@ -216,16 +217,17 @@ void Loader::sections() {
   }
   // A file cut after a section's end: its sections look whole, but the EOF record
   // that other readers demand is gone, and saving it would keep it so.
-  if (lastEndsec_ && !d_.eofIndex)
+  if (lastEndsec_ && !d_.order.eofIndex)
     fail(endLine, "EOF expected after the ENDSEC at line " + std::to_string(lastEndsec_) + ", found end of file");
 }
 
 void Loader::section(const std::string& name, std::uint32_t line) {
   dxf::Record* head = pushRecord(std::move(recs_[i_++]));
   if (name == "HEADER") {
-    d_.header = head;
+    d_.tables.header = head;
     for (std::size_t k = 0; k + 1 < head->tags.size(); ++k)
-      if (head->tags[k].code == 9) d_.headerVars.emplace(std::string(trimmed(head->tags[k].value())), int(k + 1));
+      if (head->tags[k].code == 9)
+        d_.tables.headerVars.emplace(std::string(trimmed(head->tags[k].value())), int(k + 1));
     // The names of the tables and blocks that follow are decoded as they are read.
     d_.codec = dxf::TextCodec::forDrawing(d_.headerValue("$ACADVER").value_or("AC1009"),
                                           d_.headerValue("$DWGCODEPAGE").value_or("ANSI_1252"));
@@ -242,9 +244,9 @@ void Loader::section(const std::string& name, std::uint32_t line) {
     if (t == "ENDSEC") {
       if (table_) fail(at, "ENDTAB expected for the table at line " + std::to_string(openLine_));
       if (block_) fail(at, "ENDBLK expected for the block at line " + std::to_string(openLine_));
-      if (name == "ENTITIES") d_.entitiesEnd = d_.seq.size();
-      if (name == "BLOCKS") d_.blocksEnd = d_.seq.size();
-      if (name == "TABLES") d_.tablesEnd = d_.seq.size();
+      if (name == "ENTITIES") d_.order.entitiesEnd = d_.order.seq.size();
+      if (name == "BLOCKS") d_.order.blocksEnd = d_.order.seq.size();
+      if (name == "TABLES") d_.order.tablesEnd = d_.order.seq.size();
       lastEndsec_ = at;
       pushRecord(std::move(recs_[i_++]));
       return;
@@ -268,15 +270,15 @@ void Loader::tableRecord(std::string_view t, std::uint32_t at) {
     const auto tn = recs_[i_].value(2);
     if (!tn) fail(at, "table name (group 2) expected after TABLE");
     const std::string key = upper(*tn);
-    if (d_.tables.count(key)) fail(at, "the table " + key + " appears twice");
-    table_ = &d_.tables[key];
+    if (d_.tables.byName.count(key)) fail(at, "the table " + key + " appears twice");
+    table_ = &d_.tables.byName[key];
     table_->name = key;
     if (auto h = recs_[i_].value(5)) table_->handle = std::string(trimmed(*h));
     openLine_ = at;
     table_->head = pushRecord(std::move(recs_[i_++]));
   } else if (t == "ENDTAB") {
     if (!table_) fail(at, "ENDTAB without TABLE");
-    table_->endIndex = d_.seq.size();
+    table_->endIndex = d_.order.seq.size();
     table_ = nullptr;
     pushRecord(std::move(recs_[i_++]));
   } else {
@@ -292,12 +294,12 @@ void Loader::blockRecord(std::string_view t, std::uint32_t at) {
     if (block_) fail(at, "ENDBLK expected before the next BLOCK");
     const auto bn = recs_[i_].value(2);
     if (!bn || trimmed(*bn).empty()) fail(at, "block name (group 2) expected after BLOCK");
-    d_.blockStore.emplace_back();
-    block_ = &d_.blockStore.back();
+    d_.blocks.store.emplace_back();
+    block_ = &d_.blocks.store.back();
     block_->rawName = std::string(trimmed(*bn));
     block_->name = d_.decode(block_->rawName);
     block_->key = nameKey(block_->name);
-    if (d_.blockByKey.count(block_->key)) fail(at, "the block " + dxf::shown(block_->name) + " is defined twice");
+    if (d_.blocks.byKey.count(block_->key)) fail(at, "the block " + dxf::shown(block_->name) + " is defined twice");
     openLine_ = at;
     block_->head = pushRecord(std::move(recs_[i_++]));
     const dxf::Record& h = *block_->head;
@@ -305,11 +307,11 @@ void Loader::blockRecord(std::string_view t, std::uint32_t at) {
     auto num = [&](int code) { return dxf::parseReal(h.value(code).value_or("0")).value_or(0); };
     block_->base = Point{num(10), num(20), num(30)};
     if (auto o = h.value(330)) block_->recordHandle = std::string(trimmed(*o));
-    d_.blockByKey[block_->key] = block_;
-    d_.blocks.push_back(block_);
+    d_.blocks.byKey[block_->key] = block_;
+    d_.blocks.list.push_back(block_);
   } else if (t == "ENDBLK") {
     if (!block_) fail(at, "ENDBLK without BLOCK");
-    block_->endIndex = d_.seq.size();
+    block_->endIndex = d_.order.seq.size();
     block_ = nullptr;
     pushRecord(std::move(recs_[i_++]));
   } else {
@@ -331,8 +333,8 @@ void Loader::settle() {
     const bool handling = dxf::parseInteger(d_.headerValue("$HANDLING").value_or("0")).value_or(0) != 0;
     d_.writesHandles = handling || maxHandle_ != 0;
   }
-  d_.seedAtLoad = dxf::parseHandle(d_.headerValue("$HANDSEED").value_or("0")).value_or(0);
-  d_.nextHandle = std::max(d_.seedAtLoad, maxHandle_ + 1);
+  d_.handles.seedAtLoad = dxf::parseHandle(d_.headerValue("$HANDSEED").value_or("0")).value_or(0);
+  d_.handles.next = std::max(d_.handles.seedAtLoad, maxHandle_ + 1);
   if (auto l = d_.headerValue("$CLAYER"); l && !l->empty()) d_.currentLayer = d_.decode(*l);
   if (auto c = d_.headerValue("$CECOLOR")) {
     const long long v = dxf::parseInteger(*c).value_or(256);
@@ -345,7 +347,7 @@ void Loader::settle() {
 
 void Loader::handles() {
   // Repeated handles of R12 first, as their records are written with the fresh ones.
-  const std::uint64_t firstFree = d_.nextHandle;
+  const std::uint64_t firstFree = d_.handles.next;
   for (Repeat& r : repeats_) {
     const std::string h = d_.allocateHandle();
     dxf::Tag& t = r.rec->tags[static_cast<std::size_t>(r.tag)];
@@ -353,7 +355,7 @@ void Loader::handles() {
     r.rec->dirty = true;
     if (r.node) {
       r.node->handleText = h;
-      d_.handles[dxf::parseHandle(h).value_or(0)] = r.node;
+      d_.handles.byValue[dxf::parseHandle(h).value_or(0)] = r.node;
     }
   }
   if (!repeats_.empty()) {
@@ -368,27 +370,27 @@ void Loader::handles() {
   for (auto& n : d_.nodes)
     if (n->handleText.empty()) {
       n->handleText = d_.allocateHandle();
-      d_.handles[dxf::parseHandle(n->handleText).value_or(0)] = n.get();
+      d_.handles.byValue[dxf::parseHandle(n->handleText).value_or(0)] = n.get();
     }
   // Saving moves $HANDSEED past the handles taken since; the fresh ones count.
-  d_.handlesAtLoad = repeats_.empty() ? d_.nextHandle : firstFree;
+  d_.handles.atLoad = repeats_.empty() ? d_.handles.next : firstFree;
 }
 
 // Block records of R13 on, for owners.
 void Loader::blockRecords() {
   if (d_.r12) return;
-  if (auto it = d_.tables.find("BLOCK_RECORD"); it != d_.tables.end())
+  if (auto it = d_.tables.byName.find("BLOCK_RECORD"); it != d_.tables.byName.end())
     for (auto& [key, rec] : it->second.byName)
-      if (auto b = d_.blockByKey.find(key); b != d_.blockByKey.end() && b->second->recordHandle.empty())
+      if (auto b = d_.blocks.byKey.find(key); b != d_.blocks.byKey.end() && b->second->recordHandle.empty())
         if (auto h = rec->value(5)) b->second->recordHandle = std::string(trimmed(*h));
 }
 
 void Loader::spaces() {
-  auto& model = d_.model;
-  auto& paper = d_.paper;
+  auto& model = d_.spaces.model;
+  auto& paper = d_.spaces.paper;
   model = std::make_unique<SpaceImpl>(&d_, d_.r12 ? "$MODEL_SPACE" : "*Model_Space", false);
   paper = std::make_unique<SpaceImpl>(&d_, d_.r12 ? "$PAPER_SPACE" : "*Paper_Space", true);
-  for (BlockDef* b : d_.blocks) {
+  for (BlockDef* b : d_.blocks.list) {
     if (b->key == "*MODEL_SPACE" || b->key == "$MODEL_SPACE") {
       b->isLayout = true;
       b->layout = model.get();
@@ -399,10 +401,10 @@ void Loader::spaces() {
       paper->ownerHandle = b->recordHandle;
     } else if (startsWith(b->key, "*PAPER_SPACE")) {
       b->isLayout = true;
-      d_.layouts.push_back(std::make_unique<SpaceImpl>(&d_, b->name, true));
-      d_.layouts.back()->holder = b;
-      d_.layouts.back()->ownerHandle = b->recordHandle;
-      b->layout = d_.layouts.back().get();
+      d_.spaces.layouts.push_back(std::make_unique<SpaceImpl>(&d_, b->name, true));
+      d_.spaces.layouts.back()->holder = b;
+      d_.spaces.layouts.back()->ownerHandle = b->recordHandle;
+      b->layout = d_.spaces.layouts.back().get();
     }
   }
 
@@ -419,7 +421,7 @@ void Loader::spaces() {
   for (EntityNode* n : paperNodes_) adopt(n, paper.get());
   for (auto& [b, n] : blockNodes_)
     if (b->layout == paper.get()) adopt(n, paper.get());
-  for (auto& s : d_.layouts)
+  for (auto& s : d_.spaces.layouts)
     for (auto& [b, n] : blockNodes_)
       if (b->layout == s.get()) adopt(n, s.get());
 }

@@ -12,8 +12,8 @@ constexpr std::size_t kPiece = 1 << 20;
 }  // namespace
 
 void DrawingData::serialize(const std::function<void(std::string_view)>& sink) {
-  if (writesHandles && nextHandle != handlesAtLoad)
-    setHeaderValue("$HANDSEED", 5, dxf::formatHandle(nextHandle));
+  if (writesHandles && handles.next != handles.atLoad)
+    setHeaderValue("$HANDSEED", 5, dxf::formatHandle(handles.next));
   std::string out;
   out.reserve(kPiece + 64 * 1024);
   std::size_t written = 0;  // bytes handed on before `out`
@@ -44,10 +44,10 @@ void DrawingData::serialize(const std::function<void(std::string_view)>& sink) {
     if (out.size() >= kPiece) flush();
   };
   out.append(head);
-  for (std::size_t i = 0; i <= seq.size(); ++i) {
-    if (auto it = before.find(i); it != before.end())
+  for (std::size_t i = 0; i <= order.seq.size(); ++i) {
+    if (auto it = order.before.find(i); it != order.before.end())
       for (const Piece& p : it->second) write(p);
-    if (i < seq.size()) write(seq[i]);
+    if (i < order.seq.size()) write(order.seq[i]);
   }
   out.append(src.substr(std::min(layout.tail, src.size())));
   flush();

@@ -154,7 +154,7 @@ void SelectionSetImpl::SelectOnScreen(const Filter& filter) {
       }
       case user::SelectionAnswer::Kind::Window: {
         for (EntityNode* e : d_->topLevel)
-          if (!e->gone && e->space == d_->model.get() && insideWindow(*e, a.corner1, a.corner2) && f.matches(*e))
+          if (!e->gone && e->space == d_->spaces.model.get() && insideWindow(*e, a.corner1, a.corner2) && f.matches(*e))
             add(e);
         return;
       }
