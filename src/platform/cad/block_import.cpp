@@ -262,7 +262,7 @@ void Importer::copyEntity(const EntityNode& e, BlockDef& into, const std::string
   n->handleText = handle;
   n->block = &into;
   n->parent = parent;
-  if (auto h = dxf::parseHandle(handle)) to_.handles.byValue[*h] = n.get();
+  if (auto h = dxf::parseHandle(handle)) to_.handles.set(*h, n.get());
   to_.nodes.push_back(n);
   to_.order.before[into.endIndex].push_back(DrawingData::Piece{nullptr, n.get()});
   if (!parent) {

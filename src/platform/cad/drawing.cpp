@@ -127,8 +127,27 @@ DrawingData::~DrawingData() {
 NodePtr DrawingData::byHandle(std::string_view handle) const {
   auto h = dxf::parseHandle(handle);
   if (!h) return nullptr;
-  auto it = handles.byValue.find(*h);
-  return it == handles.byValue.end() ? nullptr : it->second->shared_from_this();
+  EntityNode* node = handles.find(*h);
+  return node ? node->shared_from_this() : nullptr;
+}
+
+namespace {
+bool below(const std::pair<std::uint64_t, EntityNode*>& entry, std::uint64_t handle) { return entry.first < handle; }
+}  // namespace
+
+EntityNode* DrawingData::HandleMap::find(std::uint64_t handle) const {
+  auto it = std::lower_bound(byValue.begin(), byValue.end(), handle, below);
+  return it != byValue.end() && it->first == handle ? it->second : nullptr;
+}
+
+void DrawingData::HandleMap::set(std::uint64_t handle, EntityNode* node) {
+  if (byValue.empty() || byValue.back().first < handle) {
+    byValue.emplace_back(handle, node);
+    return;
+  }
+  auto it = std::lower_bound(byValue.begin(), byValue.end(), handle, below);
+  if (it != byValue.end() && it->first == handle) it->second = node;
+  else byValue.insert(it, {handle, node});
 }
 
 BlockDef* DrawingData::findBlock(std::string_view name) const {
@@ -235,7 +254,7 @@ void DrawingData::place(SpaceImpl& space, const NodePtr& node, const std::string
   auto adopt = [&](const NodePtr& n) {
     list.push_back(Piece{nullptr, n.get()});
     nodes.push_back(n);
-    if (auto h = dxf::parseHandle(n->handleText)) handles.byValue[*h] = n.get();
+    if (auto h = dxf::parseHandle(n->handleText)) handles.set(*h, n.get());
   };
   adopt(node);
   for (auto& c : node->children) adopt(c);

@@ -262,7 +262,10 @@ class DrawingData {
 
   // ---- handles and the index
   struct HandleMap {
-    std::unordered_map<std::uint64_t, EntityNode*> byValue;
+    // Ordered by handle once loaded (new handles come last, so they are appended).
+    std::vector<std::pair<std::uint64_t, EntityNode*>> byValue;
+    EntityNode* find(std::uint64_t handle) const;
+    void set(std::uint64_t handle, EntityNode* node);
     std::uint64_t next = 1;
     std::uint64_t seedAtLoad = 0;
     std::uint64_t atLoad = 0;  // next once loaded

@@ -157,7 +157,7 @@ NodePtr Loader::makeNode(dxf::Record&& r) {
   if (!repeats_.empty() && repeats_.back().rec == &n->rec) repeats_.back().node = n.get();
   if (h) {
     n->handleText = dxf::formatHandle(h);
-    d_.handles.byValue[h] = n.get();
+    d_.handles.byValue.emplace_back(h, n.get());  // ordered once all are known
   }
   d_.nodes.push_back(n);
   d_.order.seq.push_back(DrawingData::Piece{nullptr, n.get()});
@@ -355,7 +355,7 @@ void Loader::handles() {
     r.rec->dirty = true;
     if (r.node) {
       r.node->handleText = h;
-      d_.handles.byValue[dxf::parseHandle(h).value_or(0)] = r.node;
+      d_.handles.byValue.emplace_back(dxf::parseHandle(h).value_or(0), r.node);
     }
   }
   if (!repeats_.empty()) {
@@ -370,8 +370,11 @@ void Loader::handles() {
   for (auto& n : d_.nodes)
     if (n->handleText.empty()) {
       n->handleText = d_.allocateHandle();
-      d_.handles.byValue[dxf::parseHandle(n->handleText).value_or(0)] = n.get();
+      d_.handles.byValue.emplace_back(dxf::parseHandle(n->handleText).value_or(0), n.get());
     }
+  // Each handle once: the repeated ones of R12 were left out and given fresh ones.
+  std::sort(d_.handles.byValue.begin(), d_.handles.byValue.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   // Saving moves $HANDSEED past the handles taken since; the fresh ones count.
   d_.handles.atLoad = repeats_.empty() ? d_.handles.next : firstFree;
 }
