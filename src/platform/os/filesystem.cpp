@@ -279,11 +279,17 @@ void replaceFile(std::string_view path, const std::function<void(const ByteSink&
   removeStaleTemporaries(folder, target.filename().string());
 
   // A name of our own beside the target; O_EXCL never takes over another file.
+  std::string stem = ".";  // appended to, not concatenated: gcc 12 sees overlaps in "." + name
+  stem += target.filename().string();
+  stem += ".tmp";
+  stem += std::to_string(::getpid());
+  stem += '-';
   fs::path temp;
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
-    temp = folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                     std::to_string(attempt));
+    std::string name = stem;
+    name += std::to_string(attempt);
+    temp = folder / name;
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && (errno != EEXIST || attempt == 99)) failOpen(errno, temp.string(), path);
   }
