@@ -201,6 +201,28 @@ TEST_F(DxfFile, AddedRecordsStartOnALineOfTheirOwn) {
   }
 }
 
+TEST_F(DxfFile, RecordsOfMegabytesAreKeptWholeInTheSavedFile) {
+  // A polyline of 200,000 vertices (about 3 MB: more than a piece of the save), then a
+  // last line without its line end; the added line comes after both.
+  std::string polyline = "0\nLWPOLYLINE\n8\n0\n90\n200000\n";
+  for (int i = 0; i < 200000; ++i) polyline += "10\n" + std::to_string(i) + ".5\n20\n1.25\n";
+  const std::string text = "0\nSECTION\n2\nENTITIES\n" + polyline + "0\nENDSEC\n0\nEOF\n999\nno end";
+  auto d = cad::Drawing::fromText(text, "big.dxf");
+  EXPECT_EQ(d->text(), text);
+  d->ModelSpace().AddLine({0, 0, 0}, {1, 0, 0});
+  const std::string saved = d->text();
+  const std::size_t endsec = text.rfind("0\nENDSEC\n");
+  EXPECT_EQ(saved.substr(0, endsec), text.substr(0, endsec));
+  auto again = cad::Drawing::fromText(saved, "again.dxf");
+  auto set = again->SelectionSets().Add("all");
+  set->Select(5, {});
+  EXPECT_EQ(set->Count(), 2);
+  EXPECT_EQ(again->text(), saved);
+  const std::string path = (scratch() / "big.dxf").string();
+  d->save(path);
+  EXPECT_EQ(readFile(path), saved);
+}
+
 TEST_F(DxfFile, TextsAreDecodedFromTheFileEncoding) {
   for (const char* name : {"accents_r2000.dxf", "accents_r2018.dxf"}) {
     auto d = open(name);
