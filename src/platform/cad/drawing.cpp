@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <span>
 
@@ -105,15 +106,19 @@ const std::vector<AttributeTemplate>& attributeTemplates(DrawingData& d, BlockDe
 }  // namespace
 
 void* NodePool::do_allocate(std::size_t bytes, std::size_t alignment) {
-  std::size_t at = (used_ + alignment - 1) / alignment * alignment;
-  if (at + bytes > capacity_) {
-    capacity_ = std::max<std::size_t>(1 << 20, bytes + alignment);
-    blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(capacity_));
-    const auto base = reinterpret_cast<std::uintptr_t>(blocks_.back().get());
-    at = (base + alignment - 1) / alignment * alignment - base;
-  }
-  used_ = at + bytes;
-  return blocks_.back().get() + at;
+  auto fit = [&]() -> void* {
+    if (blocks_.empty()) return nullptr;
+    void* at = blocks_.back().get() + used_;
+    std::size_t room = capacity_ - used_;
+    if (!std::align(alignment, bytes, at, room)) return nullptr;
+    used_ = capacity_ - room + bytes;
+    return at;
+  };
+  if (void* at = fit()) return at;
+  capacity_ = std::max<std::size_t>(1 << 20, bytes + alignment);
+  blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(capacity_));
+  used_ = 0;
+  return fit();
 }
 
 DrawingData::~DrawingData() {
