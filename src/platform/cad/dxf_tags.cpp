@@ -370,28 +370,24 @@ void writeRecord(std::string& out, std::string_view source, const Record& record
   }
   // Group codes right-aligned in three columns; the record's size known first, so
   // that the text grows once.
-  struct Code {
-    char text[12];
-    std::uint8_t size;
-  };
-  auto codeText = [](int code) {
-    Code c{};
-    char digits[12];
-    const auto len = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, code).ptr - digits);
-    const std::size_t pad = len < 3 ? 3 - len : 0;
-    std::fill_n(c.text, pad, ' ');
-    std::copy_n(digits, len, c.text + pad);
-    c.size = static_cast<std::uint8_t>(pad + len);
-    return c;
-  };
   std::size_t size = 0;
   for (const Tag& t : record.tags) size += (t.code >= -99 && t.code <= 999 ? 3 : 6) + t.size + 2 * eol.size();
   const std::size_t start = out.size();
   out.resize(start + size);
   char* p = out.data() + start;
   for (const Tag& t : record.tags) {
-    const Code c = codeText(t.code);
-    p = std::copy_n(c.text, c.size, p);
+    if (t.code >= 0 && t.code <= 999) {
+      const auto c = static_cast<unsigned>(t.code);
+      p[0] = c >= 100 ? static_cast<char>('0' + c / 100) : ' ';
+      p[1] = c >= 10 ? static_cast<char>('0' + c / 10 % 10) : ' ';
+      p[2] = static_cast<char>('0' + c % 10);
+      p += 3;
+    } else {
+      char digits[12];
+      const char* end = std::to_chars(digits, digits + sizeof digits, t.code).ptr;
+      for (auto n = end - digits; n < 3; ++n) *p++ = ' ';
+      p = std::copy(static_cast<const char*>(digits), end, p);
+    }
     p = std::copy(eol.begin(), eol.end(), p);
     p = std::copy_n(t.data, t.size, p);
     p = std::copy(eol.begin(), eol.end(), p);
