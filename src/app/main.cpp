@@ -193,7 +193,10 @@ int run(const Options& o) {
   } catch (const base::Error& e) {
     throw RunFailure{"cannot save the drawing: " + describe(e, target)};
   }
-  return 0;
+  // Saved and released: what is left is memory, which the system takes back whole
+  // and faster than freeing the drawing's records one by one.
+  if (transcriptFile.is_open()) transcriptFile.close();
+  std::exit(0);
 }
 
 }  // namespace

@@ -89,6 +89,36 @@ TEST_F(DxfFile, MalformedInputNamesFileAndLine) {
   }
 }
 
+TEST_F(DxfFile, NumbersAndGroupCodesAreTakenInEverySpellingOfTheFullParsers) {
+  struct Case {
+    std::string code, value;
+    bool taken;
+  } cases[] = {
+      {"10", "1.5", true},    {"10", "-.5", true},      {"10", "5.", true},        {"10", " +2.25 \t", true},
+      {"10", "1e5", true},    {"10", "-1.5E-300", true}, {"10", "007", true},      {"10", "1e999", false},
+      {"10", "inf", false},   {"10", "nan", false},      {"10", "", false},        {"10", "+", false},
+      {"10", "++1", false},   {"10", "1.2.3", false},    {"10", "1,5", false},     {"10", ".", false},
+      {"10", std::string(41, '1'), true},                {"10", "0." + std::string(400, '0') + "1", false},
+      {"70", "7", true},      {"70", " -3 ", true},      {"70", "+4", true},       {"70", "2.0", true},
+      {"70", "99999999999999999999", false},             {"70", "1.5", false},     {"70", "-", false},
+      {"70", "0x10", false},  {" 70", "1", true},        {"70 ", "1", true},       {"\t70", "1", true},
+      {"-5", "x", true},      {"070", "1", true},        {"40000", "x", false},    {"7 0", "1", false},
+  };
+  for (const auto& c : cases) {
+    const std::string text = "0\nSECTION\n2\nENTITIES\n0\nLINE\n" + c.code + "\n" + c.value + "\n0\nENDSEC\n0\nEOF\n";
+    const auto e = errorOf([&] { cad::Drawing::fromText(text, "n.dxf"); });
+    EXPECT_EQ(!e, c.taken) << c.code << " " << c.value << (e ? ": " + e->description() : "");
+    if (c.taken) {
+      EXPECT_EQ(cad::Drawing::fromText(text, "n.dxf")->text(), text);
+    }
+    if (c.taken && c.code.find('7') != std::string::npos) {  // with CR LF line ends too
+      std::string crlfText;
+      for (char ch : text) crlfText += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+      EXPECT_FALSE(errorOf([&] { cad::Drawing::fromText(crlfText, "n.dxf"); })) << c.code << " " << c.value;
+    }
+  }
+}
+
 // A minimal R12 file as CAM programs write it: the POLYLINE's first VERTEX takes the
 // POLYLINE's handle.
 std::string camPolyline(const std::string& header, const std::string& secondVertexHandle) {
@@ -169,6 +199,28 @@ TEST_F(DxfFile, AddedRecordsStartOnALineOfTheirOwn) {
     EXPECT_EQ(set->Count(), 1) << saved;
     EXPECT_EQ(again->text(), saved);
   }
+}
+
+TEST_F(DxfFile, RecordsOfMegabytesAreKeptWholeInTheSavedFile) {
+  // A polyline of 200,000 vertices (about 3 MB: more than a piece of the save), then a
+  // last line without its line end; the added line comes after both.
+  std::string polyline = "0\nLWPOLYLINE\n8\n0\n90\n200000\n";
+  for (int i = 0; i < 200000; ++i) polyline += "10\n" + std::to_string(i) + ".5\n20\n1.25\n";
+  const std::string text = "0\nSECTION\n2\nENTITIES\n" + polyline + "0\nENDSEC\n0\nEOF\n999\nno end";
+  auto d = cad::Drawing::fromText(text, "big.dxf");
+  EXPECT_EQ(d->text(), text);
+  d->ModelSpace().AddLine({0, 0, 0}, {1, 0, 0});
+  const std::string saved = d->text();
+  const std::size_t endsec = text.rfind("0\nENDSEC\n");
+  EXPECT_EQ(saved.substr(0, endsec), text.substr(0, endsec));
+  auto again = cad::Drawing::fromText(saved, "again.dxf");
+  auto set = again->SelectionSets().Add("all");
+  set->Select(5, {});
+  EXPECT_EQ(set->Count(), 2);
+  EXPECT_EQ(again->text(), saved);
+  const std::string path = (scratch() / "big.dxf").string();
+  d->save(path);
+  EXPECT_EQ(readFile(path), saved);
 }
 
 TEST_F(DxfFile, TextsAreDecodedFromTheFileEncoding) {

@@ -2,6 +2,9 @@
 // what ezdxf reads back from the saved drawings.
 #include <cmath>
 #include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "cad_test_support.h"
 
@@ -65,6 +68,52 @@ TEST_F(Insert, ReferenceGetsTheDefinitionsAttributesTransformed) {
     EXPECT_NE(out.find("line LINE (0.0, 0.0, 0.0) (3.0, 4.0, 0.0)"), std::string::npos) << out;
     EXPECT_NE(out.find("paper 1 Layout1"), std::string::npos) << out;
     EXPECT_NE(out.find("seed True True"), std::string::npos) << out;
+  }
+}
+
+// The handle of the block's attribute definition of that tag, from the saved text.
+std::string attributeDefinition(cad::Drawing& d, const std::string& tag) {
+  std::istringstream in(d.text());
+  std::string code, value, type, handle;
+  while (std::getline(in, code) && std::getline(in, value)) {
+    const auto trim = [](std::string s) {
+      s.erase(0, s.find_first_not_of(" \r"));
+      s.erase(s.find_last_not_of(" \r") + 1);
+      return s;
+    };
+    code = trim(code);
+    value = trim(value);
+    if (code == "0") type = value;
+    if (type == "ATTDEF" && code == "5") handle = value;
+    if (type == "ATTDEF" && code == "2" && value == tag) return handle;
+  }
+  return {};
+}
+
+TEST_F(Insert, ReferencesFollowChangesOfTheAttributeDefinitions) {
+  for (const char* name : kPlans) {
+    SCOPED_TRACE(name);
+    auto d = open(name);
+    auto before = d->ModelSpace().InsertBlock({0, 0, 0}, "BORNE", 1, 1, 1, 0);
+    const std::string h = attributeDefinition(*d, "NUM");
+    ASSERT_FALSE(h.empty());
+    auto def = d->entityByHandle(h);
+    ASSERT_TRUE(def);
+    def->set("TextString", base::Value("042"));
+    const std::vector<base::Value> at{base::Value(5.0), base::Value(0.0), base::Value(0.0)};
+    def->set("InsertionPoint", base::Value(at));
+    auto after = d->ModelSpace().InsertBlock({10, 0, 0}, "BORNE", 1, 1, 1, 0);
+    auto first = attributesOf(before), second = attributesOf(after);
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(first[0]->get("TextString").toText(), "001");
+    EXPECT_NEAR(pointOf(first[0]->get("InsertionPoint")).x, 1, 1e-12);
+    EXPECT_EQ(second[0]->get("TextString").toText(), "042");
+    EXPECT_NEAR(pointOf(second[0]->get("InsertionPoint")).x, 15, 1e-12);
+    EXPECT_EQ(second[1]->get("TextString").toText(), "N");
+    // Erased, the definition gives no attribute any more.
+    def->call("Delete", {});
+    EXPECT_EQ(attributesOf(d->ModelSpace().InsertBlock({20, 0, 0}, "BORNE", 1, 1, 1, 0)).size(), 1u);
   }
 }
 

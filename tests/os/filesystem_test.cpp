@@ -218,6 +218,40 @@ TEST_F(FileSystemTest, ReplacingRemovesOnlyTheStaleTemporariesOfKilledSaves) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 12);
 }
 
+TEST_F(FileSystemTest, ReplacingInPiecesWritesThemInOrderOrLeavesTheFileAsItWas) {
+  const std::string target = make("p.dxf", "old");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const std::string big(3 << 20, 'x');  // more than one piece of a save
+  replaceFile(target, [&](const ByteSink& sink) {
+    sink("a\n");
+    sink("");
+    sink(big);
+    sink("b\n");
+  });
+  EXPECT_EQ(readFileBytes(target), "a\n" + big + "b\n");
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  // A producer that raises half-way: the old content stays, no temporary is left.
+  EXPECT_EQ(errorOf([&] {
+              replaceFile(target, [&](const ByteSink& sink) {
+                sink("half");
+                base::raise(base::err::kDeviceIO, "stopped");
+              });
+            }),
+            base::err::kDeviceIO);
+  EXPECT_EQ(readFileBytes(target), "a\n" + big + "b\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+
+  // A read-only target is refused before anything is produced.
+  fs::permissions(target, fs::perms::owner_read);
+  bool produced = false;
+  EXPECT_EQ(errorOf([&] { replaceFile(target, [&](const ByteSink&) { produced = true; }); }),
+            base::err::kPathFileAccess);
+  EXPECT_FALSE(produced);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
 TEST_F(FileSystemTest, FullDiskIsReported) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   EXPECT_EQ(errorOf([] { appendFileBytes("/dev/full", "x"); }), base::err::kDiskFull);

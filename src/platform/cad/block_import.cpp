@@ -60,12 +60,12 @@ class Importer {
   std::unordered_set<std::string> entries_;              // "TABLE/KEY" already handled
 };
 
-dxf::Record* addRecord(DrawingData& d, std::vector<dxf::Tag> tags) {
+dxf::Record* addRecord(DrawingData& d, const std::vector<dxf::Tag>& tags) {
   dxf::Record r;
-  r.tags = std::move(tags);
-  d.records.push_back(std::move(r));
+  r.tags = dxf::TagList(d.tagStore.store(tags), tags.size());
+  d.order.records.push_back(std::move(r));
   ++d.edits;
-  return &d.records.back();
+  return &d.order.records.back();
 }
 
 // A table entry of the source, under a table of the target (made when missing).
@@ -74,12 +74,12 @@ std::string Importer::entryNamed(std::string_view tableName, std::string_view ra
   const std::string key = nameKey(to_.decode(name));
   const std::string mark = std::string(tableName) + "/" + key;
   if (!entries_.insert(mark).second) return name;
-  auto tt = to_.tables.find(std::string(tableName));
-  if (tt == to_.tables.end()) return name;  // a drawing without that table takes any name
+  auto tt = to_.tables.byName.find(std::string(tableName));
+  if (tt == to_.tables.byName.end()) return name;  // a drawing without that table takes any name
   Table& table = tt->second;
   if (table.byName.count(key)) return name;
   const dxf::Record* source = nullptr;
-  if (auto st = from_.tables.find(std::string(tableName)); st != from_.tables.end()) {
+  if (auto st = from_.tables.byName.find(std::string(tableName)); st != from_.tables.byName.end()) {
     auto it = st->second.byName.find(nameKey(from_.decode(trimmed(raw))));
     if (it != st->second.byName.end()) source = it->second;
   }
@@ -124,7 +124,7 @@ std::string Importer::entryNamed(std::string_view tableName, std::string_view ra
     }
   }
   dxf::Record* rec = addRecord(to_, std::move(tags));
-  to_.before[table.endIndex].push_back(DrawingData::Piece{rec, nullptr});
+  to_.order.before[table.endIndex].push_back(DrawingData::Piece{rec, nullptr});
   table.entries.push_back(rec);
   table.byName.emplace(key, rec);
   if (!linetype.empty()) entryNamed("LTYPE", linetype);
@@ -140,7 +140,7 @@ std::string Importer::uniqueAnonymous(std::string_view raw) {
     if (c >= '0' && c <= '9') break;
     stem += c;
   }
-  for (std::size_t n = to_.blocks.size();; ++n) {
+  for (std::size_t n = to_.blocks.list.size();; ++n) {
     const std::string candidate = stem + std::to_string(n);
     if (!to_.findBlock(to_.decode(candidate))) return candidate;
   }
@@ -255,7 +255,7 @@ void Importer::copyEntity(const EntityNode& e, BlockDef& into, const std::string
     }
   }
 
-  auto n = std::make_shared<EntityNode>();
+  NodePtr n = to_.newNode();
   n->rec.tags = std::move(tags);
   n->rec.dirty = true;
   n->kind = e.kind;
@@ -263,9 +263,9 @@ void Importer::copyEntity(const EntityNode& e, BlockDef& into, const std::string
   n->handleText = handle;
   n->block = &into;
   n->parent = parent;
-  if (auto h = dxf::parseHandle(handle)) to_.handles[*h] = n.get();
+  if (auto h = dxf::parseHandle(handle)) to_.handles.set(*h, n.get());
   to_.nodes.push_back(n);
-  to_.before[into.endIndex].push_back(DrawingData::Piece{nullptr, n.get()});
+  to_.order.before[into.endIndex].push_back(DrawingData::Piece{nullptr, n.get()});
   if (!parent) {
     into.entities.push_back(n);
     out.push_back(n);
@@ -281,22 +281,22 @@ void Importer::copyEntity(const EntityNode& e, BlockDef& into, const std::string
 BlockDef& Importer::define(const std::string& name, const std::vector<const EntityNode*>& entities, const Point& base,
                            int flags) {
   const std::size_t blocksEnd = ensureSection(to_, "BLOCKS");
-  to_.blockStore.emplace_back();
-  BlockDef& def = to_.blockStore.back();
+  to_.blocks.store.emplace_back();
+  BlockDef& def = to_.blocks.store.back();
   def.rawName = name;
   def.name = to_.decode(name);
   def.key = nameKey(def.name);
   def.flags = flags;
   def.base = base;
-  to_.blockByKey[def.key] = &def;
-  to_.blocks.push_back(&def);
+  to_.blocks.byKey[def.key] = &def;
+  to_.blocks.list.push_back(&def);
 
   std::vector<dxf::Tag> head, end;
   const std::string beginHandle = to_.allocateHandle();
   const std::string endHandle = to_.allocateHandle();
   if (!to_.r12) {
-    auto bt = to_.tables.find("BLOCK_RECORD");
-    if (bt != to_.tables.end()) {
+    auto bt = to_.tables.byName.find("BLOCK_RECORD");
+    if (bt != to_.tables.byName.end()) {
       def.recordHandle = to_.allocateHandle();
       std::vector<dxf::Tag> r;
       r.push_back(to_.tag(0, "BLOCK_RECORD"));
@@ -312,7 +312,7 @@ BlockDef& Importer::define(const std::string& name, const std::vector<const Enti
         r.push_back(to_.tag(281, "0"));
       }
       dxf::Record* rec = addRecord(to_, std::move(r));
-      to_.before[bt->second.endIndex].push_back(DrawingData::Piece{rec, nullptr});
+      to_.order.before[bt->second.endIndex].push_back(DrawingData::Piece{rec, nullptr});
       bt->second.entries.push_back(rec);
       bt->second.byName.emplace(def.key, rec);
     }
@@ -345,17 +345,17 @@ BlockDef& Importer::define(const std::string& name, const std::vector<const Enti
   // block goes before the BLOCKS section's end (nested blocks, made meanwhile, first).
   def.head = addRecord(to_, std::move(head));
   dxf::Record* endRec = addRecord(to_, std::move(end));
-  def.endIndex = std::numeric_limits<std::size_t>::max() - to_.blocks.size();
+  def.endIndex = std::numeric_limits<std::size_t>::max() - to_.blocks.list.size();
   std::vector<NodePtr> made;
   for (const EntityNode* e : entities)
     if (!e->gone) copyEntity(*e, def, def.recordHandle, made, nullptr);
   std::vector<DrawingData::Piece> pieces{DrawingData::Piece{def.head, nullptr}};
-  if (auto it = to_.before.find(def.endIndex); it != to_.before.end()) {
+  if (auto it = to_.order.before.find(def.endIndex); it != to_.order.before.end()) {
     pieces.insert(pieces.end(), it->second.begin(), it->second.end());
-    to_.before.erase(it);
+    to_.order.before.erase(it);
   }
   pieces.push_back(DrawingData::Piece{endRec, nullptr});
-  auto& section = to_.before[blocksEnd];
+  auto& section = to_.order.before[blocksEnd];
   section.insert(section.end(), pieces.begin(), pieces.end());
   def.endIndex = blocksEnd;
   return def;
@@ -421,7 +421,7 @@ BlockDef& DrawingData::blockFromFile(std::string_view path) {
 
   std::vector<const EntityNode*> entities;
   for (const EntityNode* e : other.topLevel)
-    if (e->space == other.model.get() && !e->gone) entities.push_back(e);
+    if (e->space == other.spaces.model.get() && !e->gone) entities.push_back(e);
   const std::vector<const BlockDef*> nested = referencedBlocks(*this, entities);
   const std::string key = nameKey(stem);
   if (std::any_of(nested.begin(), nested.end(), [&](const BlockDef* b) { return b->key == key; }))
@@ -438,8 +438,8 @@ BlockDef& DrawingData::blockFromFile(std::string_view path) {
 
   Importer importer(*this, other);
   Point base;
-  if (auto x = other.headerVars.find("$INSBASE"); x != other.headerVars.end() && other.header) {
-    const auto& t = other.header->tags;
+  if (auto x = other.tables.headerVars.find("$INSBASE"); x != other.tables.headerVars.end() && other.tables.header) {
+    const auto& t = other.tables.header->tags;
     const std::size_t i = static_cast<std::size_t>(x->second);
     auto num = [&](std::size_t k) { return k < t.size() ? dxf::parseReal(t[k].value()).value_or(0) : 0.0; };
     base = Point{num(i), num(i + 1), t.size() > i + 2 && t[i + 2].code == 30 ? num(i + 2) : 0.0};

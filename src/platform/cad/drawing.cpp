@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
+#include <span>
 
 #include "base/compare.h"
 #include "base/error.h"
@@ -23,25 +26,33 @@ namespace {
 
 constexpr double kDegree = std::numbers::pi / 180;
 
-// Groups of a record being built.
+// Groups of a record being built, their texts in the drawing's arena.
 struct TagList {
   DrawingData& d;
-  std::vector<dxf::Tag> tags;
+  std::vector<dxf::Tag>& tags;
   void add(int code, std::string_view v) { tags.push_back(d.tag(code, v)); }
-  void real(int code, double v) { add(code, dxf::formatReal(v)); }
+  // A text that stays put for the drawing's life (a literal, the source's or the
+  // arena's), taken as it is.
+  void fixed(int code, std::string_view v) {
+    tags.push_back(dxf::Tag{v.data(), static_cast<std::uint32_t>(v.size()), code});
+  }
+  void copy(int code, const std::optional<std::string_view>& v) {
+    if (v) fixed(code, *v);
+  }
+  void real(int code, double v) {
+    dxf::RealText text;
+    add(code, dxf::formatReal(v, text));
+  }
   void point(int code, const Point& p) {
     real(code, p.x);
     real(code + 10, p.y);
     real(code + 20, p.z);
   }
-  void copy(const EntityNode& from, int code) {
-    if (auto v = from.raw(code)) add(code, *v);
-  }
 };
 
-NodePtr newNode(DrawingData& d, Kind kind, std::vector<dxf::Tag> tags, std::string handle) {
-  auto n = std::make_shared<EntityNode>();
-  n->rec.tags = std::move(tags);
+NodePtr newEntity(DrawingData& d, Kind kind, const std::vector<dxf::Tag>& tags, std::string handle) {
+  NodePtr n = d.newNode();
+  n->rec.tags = dxf::TagList(d.tagStore.store(tags), tags.size());
   n->rec.dirty = true;
   n->kind = kind;
   n->doc = &d;
@@ -49,7 +60,66 @@ NodePtr newNode(DrawingData& d, Kind kind, std::vector<dxf::Tag> tags, std::stri
   return n;
 }
 
+bool sameGroups(std::span<const dxf::Tag> a, std::span<const dxf::Tag> b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const dxf::Tag& x, const dxf::Tag& y) {
+    return x.code == y.code && x.data == y.data && x.size == y.size;
+  });
+}
+
+// The block's attribute templates, made again when its definitions changed.
+const std::vector<AttributeTemplate>& attributeTemplates(DrawingData& d, BlockDef& def) {
+  std::vector<const EntityNode*> defs;
+  for (const auto& e : def.entities)
+    if (e->kind == Kind::Attdef && !e->gone && !(e->integer(70, 0) & 2)) defs.push_back(e.get());
+  auto& kept = def.attributes;
+  const bool same =
+      kept.size() == defs.size() &&
+      std::equal(defs.begin(), defs.end(), kept.begin(), [](const EntityNode* e, const AttributeTemplate& t) {
+        return t.definition == e && sameGroups(e->rec.tags, t.groups);
+      });
+  if (same) return kept;
+  kept.clear();
+  for (const EntityNode* ad : defs) {
+    AttributeTemplate t;
+    t.definition = ad;
+    t.groups.assign(ad->rec.tags.begin(), ad->rec.tags.end());
+    // A definition with an extrusion of its own gives an attribute in the reference's
+    // plane, as the new reference lies in world XY.
+    t.pose = converted(poseOf(*ad), ad->ocs(), geom::Ocs{});
+    t.layer = ad->raw(8);
+    t.lineType = ad->raw(6);
+    t.color = ad->raw(62);
+    t.text = ad->raw(1);
+    t.thickness = ad->raw(51);
+    t.style = ad->raw(7);
+    t.horizontal = ad->raw(71);
+    t.vertical = ad->raw(72);
+    t.tag = ad->raw(2);
+    t.fieldLength = ad->raw(73);
+    t.verticalR13 = ad->raw(74);
+    t.flags = d.keep(std::to_string(ad->integer(70, 0) & ~2LL));
+    kept.push_back(std::move(t));
+  }
+  return kept;
+}
+
 }  // namespace
+
+void* NodePool::do_allocate(std::size_t bytes, std::size_t alignment) {
+  auto fit = [&]() -> void* {
+    if (blocks_.empty()) return nullptr;
+    void* at = blocks_.back().get() + used_;
+    std::size_t room = capacity_ - used_;
+    if (!std::align(alignment, bytes, at, room)) return nullptr;
+    used_ = capacity_ - room + bytes;
+    return at;
+  };
+  if (void* at = fit()) return at;
+  capacity_ = std::max<std::size_t>(1 << 20, bytes + alignment);
+  blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(capacity_));
+  used_ = 0;
+  return fit();
+}
 
 DrawingData::~DrawingData() {
   for (auto& n : nodes) {
@@ -62,31 +132,52 @@ DrawingData::~DrawingData() {
 NodePtr DrawingData::byHandle(std::string_view handle) const {
   auto h = dxf::parseHandle(handle);
   if (!h) return nullptr;
-  auto it = handles.find(*h);
-  return it == handles.end() ? nullptr : it->second->shared_from_this();
+  EntityNode* node = handles.find(*h);
+  return node ? node->shared_from_this() : nullptr;
+}
+
+namespace {
+bool below(const std::pair<std::uint64_t, EntityNode*>& entry, std::uint64_t handle) { return entry.first < handle; }
+}  // namespace
+
+EntityNode* DrawingData::HandleMap::find(std::uint64_t handle) const {
+  auto it = std::lower_bound(byValue.begin(), byValue.end(), handle, below);
+  return it != byValue.end() && it->first == handle ? it->second : nullptr;
+}
+
+void DrawingData::HandleMap::set(std::uint64_t handle, EntityNode* node) {
+  if (byValue.empty() || byValue.back().first < handle) {
+    byValue.emplace_back(handle, node);
+    return;
+  }
+  auto it = std::lower_bound(byValue.begin(), byValue.end(), handle, below);
+  if (it != byValue.end() && it->first == handle) it->second = node;
+  else byValue.insert(it, {handle, node});
 }
 
 BlockDef* DrawingData::findBlock(std::string_view name) const {
-  auto it = blockByKey.find(nameKey(name));
-  return it == blockByKey.end() ? nullptr : it->second;
+  auto it = blocks.byKey.find(nameKey(name));
+  return it == blocks.byKey.end() ? nullptr : it->second;
 }
 
 bool DrawingData::hasLayer(std::string_view name) const {
-  auto it = tables.find("LAYER");
-  if (it == tables.end()) return true;  // a drawing without a layer table takes any name
+  auto it = tables.byName.find("LAYER");
+  if (it == tables.byName.end()) return true;  // a drawing without a layer table takes any name
   return it->second.byName.count(nameKey(name)) != 0;
 }
 
-std::string DrawingData::allocateHandle() { return dxf::formatHandle(nextHandle++); }
+std::string DrawingData::allocateHandle() { return dxf::formatHandle(handles.next++); }
 
-void DrawingData::reindex(EntityNode& node) {
+void DrawingData::reindex(EntityNode& node, const std::string* key) {
   if (!node.isTopLevel() || node.gone) return;
-  auto v = node.raw(2);
-  if (!v) {
+  if (key) {
+    node.indexKey = *key;
+  } else if (auto v = node.raw(2)) {
+    node.indexKey = nameKey(decode(*v));
+  } else {
     node.indexKey.clear();
     return;
   }
-  node.indexKey = nameKey(decode(*v));
   auto& bucket = byGroupTwo[node.indexKey];
   if (bucket.empty() || bucket.back()->seq < node.seq) {
     bucket.push_back(&node);
@@ -119,40 +210,40 @@ void insertPieces(DrawingData& d, std::size_t pos, const std::vector<DrawingData
   auto shiftOpt = [&](std::optional<std::size_t>& i) {
     if (i) shift(*i);
   };
-  shiftOpt(d.entitiesEnd);
-  shiftOpt(d.blocksEnd);
-  shiftOpt(d.tablesEnd);
-  shiftOpt(d.eofIndex);
-  for (auto& [name, t] : d.tables) shift(t.endIndex);
-  for (BlockDef* b : d.blocks) shift(b->endIndex);
+  shiftOpt(d.order.entitiesEnd);
+  shiftOpt(d.order.blocksEnd);
+  shiftOpt(d.order.tablesEnd);
+  shiftOpt(d.order.eofIndex);
+  for (auto& [name, t] : d.tables.byName) shift(t.endIndex);
+  for (BlockDef* b : d.blocks.list) shift(b->endIndex);
   std::unordered_map<std::size_t, std::vector<DrawingData::Piece>> moved;
-  for (auto& [i, list] : d.before) moved[i >= pos ? i + k : i] = std::move(list);
-  d.before = std::move(moved);
-  d.seq.insert(d.seq.begin() + static_cast<std::ptrdiff_t>(pos), pieces.begin(), pieces.end());
+  for (auto& [i, list] : d.order.before) moved[i >= pos ? i + k : i] = std::move(list);
+  d.order.before = std::move(moved);
+  d.order.seq.insert(d.order.seq.begin() + static_cast<std::ptrdiff_t>(pos), pieces.begin(), pieces.end());
 }
 
 dxf::Record* newRecord(DrawingData& d, std::initializer_list<std::pair<int, std::string_view>> tags) {
   dxf::Record r;
   for (auto& [c, v] : tags) r.tags.push_back(d.tag(c, v));
-  d.records.push_back(std::move(r));
-  return &d.records.back();
+  d.order.records.push_back(std::move(r));
+  return &d.order.records.back();
 }
 
 }  // namespace
 
 // A section the file lacks, made before EOF (BLOCKS before ENTITIES).
 std::size_t ensureSection(DrawingData& d, std::string_view name) {
-  std::optional<std::size_t>& end = name == "ENTITIES" ? d.entitiesEnd : d.blocksEnd;
+  std::optional<std::size_t>& end = name == "ENTITIES" ? d.order.entitiesEnd : d.order.blocksEnd;
   if (end) return *end;
-  if (!d.eofIndex) {  // a file of comments only: once it has a section, it needs the EOF record
-    d.eofIndex = d.seq.size();
-    d.seq.push_back(DrawingData::Piece{newRecord(d, {{0, "EOF"}}), nullptr});
+  if (!d.order.eofIndex) {  // a file of comments only: once it has a section, it needs the EOF record
+    d.order.eofIndex = d.order.seq.size();
+    d.order.seq.push_back(DrawingData::Piece{newRecord(d, {{0, "EOF"}}), nullptr});
   }
-  std::size_t pos = *d.eofIndex;
-  if (name == "BLOCKS" && d.entitiesEnd) {
+  std::size_t pos = *d.order.eofIndex;
+  if (name == "BLOCKS" && d.order.entitiesEnd) {
     // Before the ENTITIES section's head.
-    std::size_t i = *d.entitiesEnd;
-    while (i > 0 && !(d.seq[i].rec && d.seq[i].rec->type() == "SECTION")) --i;
+    std::size_t i = *d.order.entitiesEnd;
+    while (i > 0 && !(d.order.seq[i].rec && d.order.seq[i].rec->type() == "SECTION")) --i;
     pos = i;
   }
   dxf::Record* head = newRecord(d, {{0, "SECTION"}, {2, name}});
@@ -162,14 +253,14 @@ std::size_t ensureSection(DrawingData& d, std::string_view name) {
   return *end;
 }
 
-void DrawingData::place(SpaceImpl& space, const NodePtr& node) {
+void DrawingData::place(SpaceImpl& space, const NodePtr& node, const std::string* key) {
   const std::size_t at = space.holder ? space.holder->endIndex : ensureSection(*this, "ENTITIES");
-  auto& list = before[at];
+  auto& list = order.before[at];
   ++edits;
   auto adopt = [&](const NodePtr& n) {
     list.push_back(Piece{nullptr, n.get()});
     nodes.push_back(n);
-    if (auto h = dxf::parseHandle(n->handleText)) handles[*h] = n.get();
+    if (auto h = dxf::parseHandle(n->handleText)) handles.set(*h, n.get());
   };
   adopt(node);
   for (auto& c : node->children) adopt(c);
@@ -180,110 +271,111 @@ void DrawingData::place(SpaceImpl& space, const NodePtr& node) {
   }
   node->seq = nextSeq++;
   topLevel.push_back(node.get());
-  reindex(*node);
+  reindex(*node, key);
 }
 
 NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef& def, double xs, double ys,
                                      double zs, double rotation) {
   if (def.isLayout) base::raise(base::err::kInvalidCall, "A layout cannot be inserted as a block");
-  std::vector<const EntityNode*> defs;
-  for (const auto& e : def.entities)
-    if (e->kind == Kind::Attdef && !e->gone && !(e->integer(70, 0) & 2)) defs.push_back(e.get());
+  const std::vector<AttributeTemplate>& defs = attributeTemplates(*this, def);
 
+  std::vector<dxf::Tag> buffer;
+  buffer.reserve(32);
   const std::string handle = allocateHandle();
-  const std::string layer = encode(currentLayer);
-  TagList t{*this, {}};
-  t.add(0, "INSERT");
+  const std::string_view layer = keep(encode(currentLayer));
+  TagList t{*this, buffer};
+  t.fixed(0, "INSERT");
   if (writesHandles) t.add(5, handle);
   if (!r12) {
     if (!space.ownerHandle.empty()) t.add(330, space.ownerHandle);
-    t.add(100, "AcDbEntity");
+    t.fixed(100, "AcDbEntity");
   }
-  if (space.paper()) t.add(67, "1");
-  t.add(8, layer);
+  if (space.paper()) t.fixed(67, "1");
+  t.fixed(8, layer);
   if (currentColor != 256) t.add(62, std::to_string(currentColor));
-  if (!r12) t.add(100, "AcDbBlockReference");
-  if (!defs.empty()) t.add(66, "1");
-  t.add(2, def.rawName);
+  if (!r12) t.fixed(100, "AcDbBlockReference");
+  if (!defs.empty()) t.fixed(66, "1");
+  t.fixed(2, def.rawName);
   t.point(10, at);
   t.real(41, xs);
   t.real(42, ys);
   t.real(43, zs);
   t.real(50, rotation / kDegree);
-  NodePtr ref = newNode(*this, Kind::Insert, std::move(t.tags), handle);
+  NodePtr ref = newEntity(*this, Kind::Insert, buffer, handle);
+  ref->children.reserve(defs.size() + 1);
 
   const Placement placement{at, xs, ys, zs, rotation, def.base};
-  for (const EntityNode* ad : defs) {
-    // A definition with an extrusion of its own gives an attribute in the reference's
-    // plane, as the new reference lies in world XY.
-    const AttributePose pose = placed(converted(poseOf(*ad), ad->ocs(), geom::Ocs{}), placement);
+  for (const AttributeTemplate& ad : defs) {
+    const AttributePose pose = placed(ad.pose, placement);
     const std::string h = allocateHandle();
-    TagList a{*this, {}};
-    a.add(0, "ATTRIB");
+    buffer.clear();
+    TagList a{*this, buffer};
+    a.fixed(0, "ATTRIB");
     if (writesHandles) a.add(5, h);
     if (!r12) {
       a.add(330, handle);
-      a.add(100, "AcDbEntity");
+      a.fixed(100, "AcDbEntity");
     }
-    if (space.paper()) a.add(67, "1");
-    if (auto l = ad->raw(8)) a.add(8, *l);
-    else a.add(8, "0");
-    a.copy(*ad, 6);
-    a.copy(*ad, 62);
-    if (!r12) a.add(100, "AcDbText");
+    if (space.paper()) a.fixed(67, "1");
+    a.fixed(8, ad.layer.value_or("0"));
+    a.copy(6, ad.lineType);
+    a.copy(62, ad.color);
+    if (!r12) a.fixed(100, "AcDbText");
     a.point(10, pose.insertion);
     a.real(40, pose.height);
-    a.add(1, ad->raw(1).value_or(""));
+    a.fixed(1, ad.text.value_or(""));
     auto tail = [&] {
       if (pose.rotation != 0) a.real(50, pose.rotation);
       if (pose.widthFactor) a.real(41, *pose.widthFactor);
-      a.copy(*ad, 51);
-      a.copy(*ad, 7);
-      a.copy(*ad, 71);
-      a.copy(*ad, 72);
+      a.copy(51, ad.thickness);
+      a.copy(7, ad.style);
+      a.copy(71, ad.horizontal);
+      a.copy(72, ad.vertical);
       if (pose.alignment) a.point(11, *pose.alignment);
     };
-    const std::string flags = std::to_string(ad->integer(70, 0) & ~2LL);
     if (!r12) {
       tail();
-      a.add(100, "AcDbAttribute");
-      a.add(2, ad->raw(2).value_or(""));
-      a.add(70, flags);
-      a.copy(*ad, 73);
-      a.copy(*ad, 74);
+      a.fixed(100, "AcDbAttribute");
+      a.fixed(2, ad.tag.value_or(""));
+      a.fixed(70, ad.flags);
+      a.copy(73, ad.fieldLength);
+      a.copy(74, ad.verticalR13);
     } else {
-      a.add(2, ad->raw(2).value_or(""));
-      a.add(70, flags);
-      a.copy(*ad, 73);
+      a.fixed(2, ad.tag.value_or(""));
+      a.fixed(70, ad.flags);
+      a.copy(73, ad.fieldLength);
       tail();
-      a.copy(*ad, 74);
+      a.copy(74, ad.verticalR13);
     }
-    NodePtr att = newNode(*this, Kind::Attrib, std::move(a.tags), h);
+    NodePtr att = newEntity(*this, Kind::Attrib, buffer, h);
     att->parent = ref.get();
     ref->children.push_back(att);
   }
   if (!defs.empty()) {
     const std::string h = allocateHandle();
-    TagList s{*this, {}};
-    s.add(0, "SEQEND");
+    buffer.clear();
+    TagList s{*this, buffer};
+    s.fixed(0, "SEQEND");
     if (writesHandles) s.add(5, h);
     if (!r12) {
       s.add(330, handle);
-      s.add(100, "AcDbEntity");
+      s.fixed(100, "AcDbEntity");
     }
-    if (space.paper()) s.add(67, "1");
-    s.add(8, layer);
-    NodePtr end = newNode(*this, Kind::SeqEnd, std::move(s.tags), h);
+    if (space.paper()) s.fixed(67, "1");
+    s.fixed(8, layer);
+    NodePtr end = newEntity(*this, Kind::SeqEnd, buffer, h);
     end->parent = ref.get();
     ref->children.push_back(end);
   }
-  this->place(space, ref);
+  this->place(space, ref, &def.key);  // group 2 is the definition's name
   return ref;
 }
 
 NodePtr DrawingData::addLine(SpaceImpl& space, const Point& a, const Point& b) {
   const std::string handle = allocateHandle();
-  TagList t{*this, {}};
+  std::vector<dxf::Tag> buffer;
+  buffer.reserve(24);
+  TagList t{*this, buffer};
   t.add(0, "LINE");
   if (writesHandles) t.add(5, handle);
   if (!r12) {
@@ -296,7 +388,7 @@ NodePtr DrawingData::addLine(SpaceImpl& space, const Point& a, const Point& b) {
   if (!r12) t.add(100, "AcDbLine");
   t.point(10, a);
   t.point(11, b);
-  NodePtr line = newNode(*this, Kind::Line, std::move(t.tags), handle);
+  NodePtr line = newEntity(*this, Kind::Line, buffer, handle);
   place(space, line);
   return line;
 }
@@ -328,10 +420,10 @@ namespace {
 class BlocksImpl final : public Blocks {
  public:
   explicit BlocksImpl(DrawingData* d) : d_(d) {}
-  int Count() const override { return static_cast<int>(d_->blocks.size()); }
+  int Count() const override { return static_cast<int>(d_->blocks.list.size()); }
   BlockEntry Item(int index) const override {
     if (index < 0 || index >= Count()) base::raise(base::err::kSubscript);
-    const BlockDef* b = d_->blocks[index];
+    const BlockDef* b = d_->blocks.list[index];
     return BlockEntry{b->name, b->isLayout, (b->flags & (4 | 8)) != 0};
   }
 
@@ -391,11 +483,11 @@ bool Drawing::modified() const { return d_->edits != 0; }
 void Drawing::save(const std::string& path) {
   // One atomic replacement for every file the system writes: a temporary file
   // beside the target, synced, renamed over it, the target's permissions kept.
-  os::replaceFileBytes(path, d_->serialize());
+  os::replaceFile(path, [&](const os::ByteSink& sink) { d_->serialize(sink); });
 }
 
-Space& Drawing::ModelSpace() { return *d_->model; }
-Space& Drawing::PaperSpace() { return *d_->paper; }
+Space& Drawing::ModelSpace() { return *d_->spaces.model; }
+Space& Drawing::PaperSpace() { return *d_->spaces.paper; }
 Blocks& Drawing::Blocks() { return parts_->blocks; }
 SelectionSets& Drawing::SelectionSets() { return parts_->sets; }
 Utility& Drawing::Utility() { return parts_->utility; }
@@ -409,7 +501,6 @@ void Drawing::setCurrentLayer(std::string_view layer) {
   d_->currentLayer = std::string(layer);
 }
 const std::string& Drawing::currentLayer() const { return d_->currentLayer; }
-void Drawing::setCurrentColor(int aci) { d_->currentColor = aci; }
 std::string Drawing::version() const { return d_->version; }
 const std::vector<std::string>& Drawing::warnings() const { return d_->warnings; }
 

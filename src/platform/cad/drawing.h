@@ -85,10 +85,9 @@ class Drawing final : public Document {
   // The pick aperture in drawing units (default 0.5).
   void setAperture(double units);
   double aperture() const;
-  // Layer and colour of new entities (from $CLAYER and $CECOLOR at load).
+  // Layer of new entities (from $CLAYER at load; their colour is $CECOLOR's).
   void setCurrentLayer(std::string_view layer);
   const std::string& currentLayer() const;
-  void setCurrentColor(int aci);
   std::string version() const;  // $ACADVER
   // What the load mended, for the caller to tell the user: one text each,
   // "FILE:LINE: what" (repeated handles of an R12 drawing given fresh ones).

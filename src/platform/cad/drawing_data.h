@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "base/point.h"
 #include "base/value.h"
+#include "platform/cad/attribute_placement.h"
 #include "platform/cad/dxf_tags.h"
 #include "platform/cad/object_model.h"
 #include "platform/cad/ocs.h"
@@ -112,6 +114,18 @@ class EntityNode final : public Entity, public std::enable_shared_from_this<Enti
 };
 using NodePtr = std::shared_ptr<EntityNode>;
 
+// What a new reference of a block takes from one of its attribute definitions:
+// the pose in the plane of world XY and the groups it copies. Made once and kept
+// while the definition's groups stay as they were (`groups`).
+struct AttributeTemplate {
+  const EntityNode* definition = nullptr;
+  std::vector<dxf::Tag> groups;
+  AttributePose pose;
+  std::optional<std::string_view> layer, lineType, color, thickness, style, horizontal, vertical,
+      verticalR13, fieldLength, text, tag;
+  std::string_view flags;  // in the drawing's arena
+};
+
 struct BlockDef {
   std::string name;        // decoded, the definition's spelling
   std::string rawName;     // as the file spells it
@@ -124,6 +138,7 @@ struct BlockDef {
   std::string recordHandle;     // its BLOCK_RECORD (R13 on)
   bool isLayout = false;
   SpaceImpl* layout = nullptr;  // a layout whose entities live in this block
+  std::vector<AttributeTemplate> attributes;  // of InsertBlock, in definition order
 };
 
 struct Table {
@@ -155,6 +170,33 @@ class SpaceImpl final : public Space {
 
 class SelectionSetImpl;
 
+// Memory for a drawing's entities, in large blocks given back all at once when
+// the pool goes: when the drawing and every entity a caller still holds are gone.
+class NodePool final : public std::pmr::memory_resource {
+ private:
+  void* do_allocate(std::size_t bytes, std::size_t alignment) override;
+  void do_deallocate(void*, std::size_t, std::size_t) override {}
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::size_t used_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+// Allocates from a pool it keeps alive.
+template <class T>
+struct PoolAllocator {
+  using value_type = T;
+  std::shared_ptr<NodePool> pool;
+  explicit PoolAllocator(std::shared_ptr<NodePool> p) : pool(std::move(p)) {}
+  template <class U>
+  PoolAllocator(const PoolAllocator<U>& other) : pool(other.pool) {}  // NOLINT: rebinding
+  T* allocate(std::size_t n) { return static_cast<T*>(pool->allocate(n * sizeof(T), alignof(T))); }
+  void deallocate(T* p, std::size_t n) { pool->deallocate(p, n * sizeof(T), alignof(T)); }
+  template <class U>
+  friend bool operator==(const PoolAllocator& a, const PoolAllocator<U>& b) { return a.pool == b.pool; }
+};
+
 // Everything a loaded drawing holds.
 class DrawingData {
  public:
@@ -169,9 +211,12 @@ class DrawingData {
   // Raises as os::readFileBytes does (a folder, a device or a pipe is refused
   // before it is opened), then as load.
   void loadFile(const std::string& path);
+  // The DXF text, in pieces handed to `sink` in order, or whole.
+  void serialize(const std::function<void(std::string_view)>& sink);
   std::string serialize();
 
   // ---- entities (drawing.cpp)
+  NodePtr newNode() { return std::allocate_shared<EntityNode>(PoolAllocator<EntityNode>(nodePool)); }
   NodePtr byHandle(std::string_view handle) const;
   BlockDef* findBlock(std::string_view name) const;
   bool hasLayer(std::string_view name) const;
@@ -185,9 +230,10 @@ class DrawingData {
                           double zs, double rotation);
   NodePtr addLine(SpaceImpl& space, const Point& a, const Point& b);
   // Places a new top-level entity (with its children) at the end of its space.
-  void place(SpaceImpl& space, const NodePtr& node);
+  // `key`, when given, is the group-2 key the node is indexed under (else read from it).
+  void place(SpaceImpl& space, const NodePtr& node, const std::string* key = nullptr);
   void unindex(EntityNode& node);
-  void reindex(EntityNode& node);
+  void reindex(EntityNode& node, const std::string* key = nullptr);
   std::vector<EntityNode*> withGroupTwo(const std::string& key);  // live, in order
 
   // ---- block files (block_import.cpp)
@@ -197,47 +243,71 @@ class DrawingData {
   std::vector<std::string> listEntities(std::optional<Point> at, double radius) const;
   EntityNode* nearest(const Point& at) const;
 
+  // ---- the file as read, and where what is made is kept
   std::string fileName;
   std::string source;
   std::vector<std::string> warnings;  // what the load mended, "FILE:LINE: what"
   dxf::Layout layout;
   std::size_t prefix = 0;  // bytes before the first tag (a byte-order mark)
-  dxf::TextArena arena;
   dxf::TextCodec codec;
   std::string version = "AC1009";
   bool r12 = true;
   bool writesHandles = true;
+  dxf::TextArena arena;
+  dxf::TagStore tagStore;
+  std::shared_ptr<NodePool> nodePool = std::make_shared<NodePool>();
 
+  // ---- the file's order: its records and entities, and where added ones go
   struct Piece {
     dxf::Record* rec = nullptr;
     EntityNode* node = nullptr;
   };
-  std::deque<dxf::Record> records;  // every record that is not an entity
-  std::vector<Piece> seq;           // the file's order
-  std::unordered_map<std::size_t, std::vector<Piece>> before;  // added before a sequence index
-  std::vector<NodePtr> nodes;       // every entity
+  struct FileOrder {
+    std::deque<dxf::Record> records;  // every record that is not an entity
+    std::vector<Piece> seq;           // the file's order
+    std::unordered_map<std::size_t, std::vector<Piece>> before;  // added before a sequence index
+    std::optional<std::size_t> entitiesEnd, blocksEnd, tablesEnd, eofIndex;  // sequence indices
+  } order;
+
+  // ---- handles and the index
+  struct HandleMap {
+    // Ordered by handle once loaded (new handles come last, so they are appended).
+    std::vector<std::pair<std::uint64_t, EntityNode*>> byValue;
+    EntityNode* find(std::uint64_t handle) const;
+    void set(std::uint64_t handle, EntityNode* node);
+    std::uint64_t next = 1;
+    std::uint64_t seedAtLoad = 0;
+    std::uint64_t atLoad = 0;  // next once loaded
+  } handles;
+  std::vector<NodePtr> nodes;         // every entity
   std::vector<EntityNode*> topLevel;  // model space, then the layouts; added ones last
   std::unordered_map<std::string, std::vector<EntityNode*>> byGroupTwo;
-  std::unordered_map<std::uint64_t, EntityNode*> handles;
-  std::uint64_t nextHandle = 1;
-  std::uint64_t seedAtLoad = 0;
-  std::uint64_t handlesAtLoad = 0;  // nextHandle once loaded
   std::uint32_t nextSeq = 0;
   // Changes since the load (an entity, block, table entry or header value added,
   // removed or set): what decides whether the drawing needs saving.
   std::uint64_t edits = 0;
 
-  std::deque<BlockDef> blockStore;
-  std::vector<BlockDef*> blocks;  // file order, then added ones
-  std::unordered_map<std::string, BlockDef*> blockByKey;
-  std::unordered_map<std::string, Table> tables;  // by upper-case name
-  dxf::Record* header = nullptr;
-  std::unordered_map<std::string, int> headerVars;  // name -> index of its first value
-  std::optional<std::size_t> entitiesEnd, blocksEnd, tablesEnd, eofIndex;
+  // ---- tables and the header
+  struct TableSet {
+    std::unordered_map<std::string, Table> byName;  // by upper-case name
+    dxf::Record* header = nullptr;
+    std::unordered_map<std::string, int> headerVars;  // name -> index of its first value
+  } tables;
 
-  std::unique_ptr<SpaceImpl> model, paper;
-  std::vector<std::unique_ptr<SpaceImpl>> layouts;
+  // ---- blocks
+  struct BlockList {
+    std::deque<BlockDef> store;
+    std::vector<BlockDef*> list;  // file order, then added ones
+    std::unordered_map<std::string, BlockDef*> byKey;
+  } blocks;
 
+  // ---- spaces
+  struct SpaceSet {
+    std::unique_ptr<SpaceImpl> model, paper;
+    std::vector<std::unique_ptr<SpaceImpl>> layouts;
+  } spaces;
+
+  // ---- what the session set
   std::string currentLayer = "0";
   int currentColor = 256;
   double aperture = 0.5;

@@ -4,27 +4,60 @@
 
 namespace cad::detail {
 
-std::string DrawingData::serialize() {
-  if (writesHandles && nextHandle != handlesAtLoad)
-    setHeaderValue("$HANDSEED", 5, dxf::formatHandle(nextHandle));
+namespace {
+
+// Pieces of about this size go to the sink: few writes, little memory.
+constexpr std::size_t kPiece = 1 << 20;
+
+}  // namespace
+
+void DrawingData::serialize(const std::function<void(std::string_view)>& sink) {
+  if (writesHandles && handles.next != handles.atLoad)
+    setHeaderValue("$HANDSEED", 5, dxf::formatHandle(handles.next));
   std::string out;
-  out.reserve(source.size() + source.size() / 8 + 4096);
+  out.reserve(kPiece + 64 * 1024);
+  std::size_t written = 0;  // bytes handed on before `out`
+  char last = '\n';         // the last byte handed on
+  auto flush = [&] {
+    if (out.empty()) return;
+    last = out.back();
+    written += out.size();
+    sink(out);
+    out.clear();
+  };
   const std::string_view src = source;
-  out.append(src.substr(0, prefix));
+  const std::string_view head = src.substr(0, prefix);
   auto write = [&](const Piece& p) {
     const dxf::Record& r = p.node ? p.node->rec : *p.rec;
     if (p.node && p.node->gone) return;
     // After a last line that had no line end, a record written from its groups starts on a line of its own.
-    if (r.dirty && out.size() > prefix && out.back() != '\n') out.append(layout.eol);
+    if (r.dirty && written + out.size() > prefix && (out.empty() ? last : out.back()) != '\n')
+      out.append(layout.eol);
+    if (!r.dirty && r.end - r.begin >= kPiece) {  // a large record unchanged: straight from the source
+      flush();
+      sink(src.substr(r.begin, r.end - r.begin));
+      last = src[r.end - 1];
+      written += r.end - r.begin;
+      return;
+    }
     dxf::writeRecord(out, src, r, layout.eol);
+    if (out.size() >= kPiece) flush();
   };
-  for (std::size_t i = 0; i <= seq.size(); ++i) {
-    if (auto it = before.find(i); it != before.end())
+  out.append(head);
+  for (std::size_t i = 0; i <= order.seq.size(); ++i) {
+    if (auto it = order.before.find(i); it != order.before.end())
       for (const Piece& p : it->second) write(p);
-    if (i < seq.size()) write(seq[i]);
+    if (i < order.seq.size()) write(order.seq[i]);
   }
   out.append(src.substr(std::min(layout.tail, src.size())));
-  return out;
+  flush();
+}
+
+std::string DrawingData::serialize() {
+  std::string text;
+  text.reserve(source.size() + source.size() / 8 + 4096);
+  serialize([&](std::string_view piece) { text.append(piece); });
+  return text;
 }
 
 }  // namespace cad::detail

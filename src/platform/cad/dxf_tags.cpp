@@ -1,5 +1,6 @@
 #include "platform/cad/dxf_tags.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -17,6 +18,65 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The common spellings of numbers, recognised in one pass: what these accept, the
+// full parsers accept too; for the rest, those decide. Blanks are around, a sign
+// before; a real has at most 40 characters and no exponent, so that it is finite
+// and no subnormal, an integer at most 18 digits.
+struct Plain {
+  const char* p;
+  const char* end;
+  bool digits(std::size_t& count) {
+    const char* from = p;
+    while (p != end && isDigit(*p)) ++p;
+    count += static_cast<std::size_t>(p - from);
+    return p != from;
+  }
+  void blanks() {
+    while (p != end && (*p == ' ' || *p == '\t')) ++p;
+  }
+  bool rest() {  // only blanks (and the CR of a CR LF) left
+    while (p != end && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
+    return p == end;
+  }
+};
+
+bool plainReal(std::string_view text) {
+  if (text.size() > 40) return false;
+  Plain s{text.data(), text.data() + text.size()};
+  s.blanks();
+  if (s.p != s.end && (*s.p == '-' || *s.p == '+')) ++s.p;
+  std::size_t count = 0;
+  s.digits(count);
+  if (s.p != s.end && *s.p == '.') {
+    ++s.p;
+    s.digits(count);
+  }
+  return count > 0 && s.rest();
+}
+
+bool plainInteger(std::string_view text) {
+  Plain s{text.data(), text.data() + text.size()};
+  s.blanks();
+  if (s.p != s.end && (*s.p == '-' || *s.p == '+')) ++s.p;
+  std::size_t count = 0;
+  return s.digits(count) && count <= 18 && s.rest();
+}
+
+// A group code as most files spell it: digits, right-aligned in three columns.
+std::optional<int> plainCode(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i == text.size() || text.size() - i > 5) return std::nullopt;
+  int code = 0;
+  for (; i < text.size(); ++i) {
+    if (!isDigit(text[i])) return std::nullopt;
+    code = code * 10 + (text[i] - '0');
+  }
+  return code;
+}
+
 }  // namespace
 
 std::string_view TextArena::store(std::string_view text) {
@@ -30,6 +90,57 @@ std::string_view TextArena::store(std::string_view text) {
   std::memcpy(at, text.data(), text.size());
   used_ += text.size();
   return {at, text.size()};
+}
+
+void TagStore::grow() {
+  const std::size_t open = openSize();
+  auto chunk = std::make_unique_for_overwrite<Tag[]>(std::max<std::size_t>(64 * 1024, 2 * open));
+  if (open) std::copy_n(chunks_.back().get() + runStart_, open, chunk.get());
+  capacity_ = std::max<std::size_t>(64 * 1024, 2 * open);
+  chunks_.push_back(std::move(chunk));
+  runStart_ = 0;
+  used_ = open;
+}
+
+std::span<Tag> TagStore::close() {
+  if (chunks_.empty()) return {};
+  const std::span<Tag> run(chunks_.back().get() + runStart_, used_ - runStart_);
+  runStart_ = used_;
+  return run;
+}
+
+Tag* TagStore::store(std::span<const Tag> tags) {
+  if (tags.empty()) return nullptr;
+  for (const Tag& t : tags) add(t);
+  return close().data();
+}
+
+void TagList::reserve(std::size_t capacity) {
+  if (capacity <= capacity_ && own_) return;
+  if (capacity < size_) capacity = size_;
+  auto grown = std::make_unique_for_overwrite<Tag[]>(std::max<std::size_t>(capacity, 1));
+  std::copy(data_, data_ + size_, grown.get());
+  own_ = std::move(grown);
+  data_ = own_.get();
+  capacity_ = static_cast<std::uint32_t>(std::max<std::size_t>(capacity, 1));
+}
+
+Tag* TagList::insert(const Tag* at, const Tag* first, const Tag* last) {
+  const auto index = static_cast<std::size_t>(at - data_);
+  const auto count = static_cast<std::size_t>(last - first);
+  // A run of a store has no room after it; the tags move to storage of their own.
+  if (size_ + count > capacity_) reserve(std::max<std::size_t>(size_ + count, size_ + size_ / 2 + 4));
+  std::copy_backward(data_ + index, data_ + size_, data_ + size_ + count);
+  std::copy(first, last, data_ + index);
+  size_ += static_cast<std::uint32_t>(count);
+  return data_ + index;
+}
+
+Tag* TagList::erase(const Tag* at) {
+  const auto index = static_cast<std::size_t>(at - data_);
+  std::copy(data_ + index + 1, data_ + size_, data_ + index);
+  --size_;
+  return data_ + index;
 }
 
 std::string_view Record::type() const {
@@ -120,18 +231,25 @@ std::optional<std::uint64_t> parseHandle(std::string_view text) {
   return v;
 }
 
-std::string formatReal(double value) {
+std::string_view formatReal(double value, RealText& text) {
   if (value == 0) return "0.0";
-  char buf[64];
-  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  std::string s(buf, p);
-  const auto e = s.find('e');
-  std::string mantissa = e == std::string::npos ? s : s.substr(0, e);
-  if (mantissa.find('.') == std::string::npos) mantissa += ".0";
-  if (e == std::string::npos) return mantissa;
-  std::string exponent = s.substr(e + 1);
-  if (!exponent.empty() && exponent.front() != '-' && exponent.front() != '+') exponent = "+" + exponent;
-  return mantissa + "E" + exponent;
+  char buffer[32];
+  const char* digits = buffer;
+  const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  const char* e = std::find(digits, end, 'e');
+  char* out = std::copy(digits, e, text.room);
+  if (std::find(digits, e, '.') == e) out = std::copy_n(".0", 2, out);
+  if (e != end) {
+    *out++ = 'E';
+    if (e + 1 != end && e[1] != '-' && e[1] != '+') *out++ = '+';
+    out = std::copy(e + 1, end, out);
+  }
+  return {text.room, static_cast<std::size_t>(out - text.room)};
+}
+
+std::string formatReal(double value) {
+  RealText text;
+  return std::string(formatReal(value, text));
 }
 
 std::string formatHandle(std::uint64_t handle) {
@@ -143,11 +261,11 @@ std::string formatHandle(std::uint64_t handle) {
   return s;
 }
 
-std::vector<Record> readRecords(std::string_view src, std::string_view fileName, Layout& layout) {
+std::vector<Record> readRecords(std::string_view src, std::string_view fileName, Layout& layout,
+                                TagStore& store) {
   if (src.size() >= 0xFFFFFF00u) fail(fileName, 0, "file too large (4 GB or more)");
   std::vector<Record> out;
-  std::vector<Tag> tags;
-  tags.reserve(256);
+  out.reserve(src.size() / 128);
   const std::size_t n = src.size();
   std::size_t pos = 0;
   std::size_t line = 1;
@@ -173,16 +291,16 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
 
   std::uint32_t recordBegin = 0;
   std::uint32_t recordLine = 1;
+  // The record's tags are the store's open run.
   auto flush = [&](std::size_t end) {
-    if (tags.empty()) return;
-    Record r;
-    r.tags.assign(tags.begin(), tags.end());
+    if (store.openSize() == 0) return;
+    const std::span<Tag> run = store.close();
+    Record& r = out.emplace_back();
+    r.tags = TagList(run.data(), run.size());
     r.begin = recordBegin;
     r.end = static_cast<std::uint32_t>(end);
     r.line = recordLine;
     r.dirty = false;
-    out.push_back(std::move(r));
-    tags.clear();
   };
 
   while (pos < n) {
@@ -190,9 +308,11 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
     const std::size_t codeLine = line;
     std::string_view codeText;
     getLine(codeText);
-    const std::string_view trimmed = trim(codeText);
     int code = 0;
-    {
+    if (const auto plain = plainCode(codeText)) {
+      code = *plain;
+    } else {
+      const std::string_view trimmed = trim(codeText);
       auto [p, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), code);
       if (trimmed.empty() || ec != std::errc() || p != trimmed.data() + trimmed.size()) {
         if (trimmed.empty() && pos >= n && codeText.empty()) {  // a blank last line: kept as the tail
@@ -205,18 +325,19 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
       if (code < -32768 || code > 32767)
         fail(fileName, codeLine, "group code out of range: " + shown(codeText));
     }
+    if (code > 32767) fail(fileName, codeLine, "group code out of range: " + shown(codeText));
     std::string_view value;
     if (!getLine(value))
       fail(fileName, codeLine + 1,
            "value expected after group code " + std::to_string(code) + ", found end of file");
     switch (kindOf(code)) {
       case ValueKind::Real:
-        if (!parseReal(value))
+        if (!plainReal(value) && !parseReal(value))
           fail(fileName, codeLine + 1,
                "number expected for group " + std::to_string(code) + ", found " + shown(value));
         break;
       case ValueKind::Integer:
-        if (!parseInteger(value))
+        if (!plainInteger(value) && !parseInteger(value))
           fail(fileName, codeLine + 1,
                "integer expected for group " + std::to_string(code) + ", found " + shown(value));
         break;
@@ -228,7 +349,7 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
       recordBegin = static_cast<std::uint32_t>(codeStart);
       recordLine = static_cast<std::uint32_t>(codeLine);
     }
-    tags.push_back(Tag{value.data(), static_cast<std::uint32_t>(value.size()), code});
+    store.add(Tag{value.data(), static_cast<std::uint32_t>(value.size()), code});
     if (code == 0 && trim(value) == "EOF") {
       flush(pos);
       layout.tail = pos;
@@ -247,16 +368,31 @@ void writeRecord(std::string& out, std::string_view source, const Record& record
     out.append(source.substr(record.begin, record.end - record.begin));
     return;
   }
-  char buf[16];
+  // Group codes right-aligned in three columns; the record's size known first, so
+  // that the text grows once.
+  std::size_t size = 0;
+  for (const Tag& t : record.tags) size += (t.code >= -99 && t.code <= 999 ? 3 : 6) + t.size + 2 * eol.size();
+  const std::size_t start = out.size();
+  out.resize(start + size);
+  char* p = out.data() + start;
   for (const Tag& t : record.tags) {
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, t.code);
-    const std::size_t len = static_cast<std::size_t>(p - buf);
-    if (len < 3) out.append(3 - len, ' ');
-    out.append(buf, len);
-    out.append(eol);
-    out.append(t.value());
-    out.append(eol);
+    if (t.code >= 0 && t.code <= 999) {
+      const auto c = static_cast<unsigned>(t.code);
+      p[0] = c >= 100 ? static_cast<char>('0' + c / 100) : ' ';
+      p[1] = c >= 10 ? static_cast<char>('0' + c / 10 % 10) : ' ';
+      p[2] = static_cast<char>('0' + c % 10);
+      p += 3;
+    } else {
+      char digits[12];
+      const char* end = std::to_chars(digits, digits + sizeof digits, t.code).ptr;
+      for (auto n = end - digits; n < 3; ++n) *p++ = ' ';
+      p = std::copy(static_cast<const char*>(digits), end, p);
+    }
+    p = std::copy(eol.begin(), eol.end(), p);
+    p = std::copy_n(t.data, t.size, p);
+    p = std::copy(eol.begin(), eol.end(), p);
   }
+  out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 }  // namespace cad::dxf

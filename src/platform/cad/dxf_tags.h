@@ -7,8 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +36,90 @@ class TextArena {
   std::size_t capacity_ = 0;
 };
 
+// Runs of tags that stay put for the drawing's life: the tags of every record
+// read, and of every record made, without a block of memory of each record's own.
+class TagStore {
+ public:
+  // A run of `tags`, copied.
+  Tag* store(std::span<const Tag> tags);
+  // Tags added one by one make a run, which `close` gives; the next add starts another.
+  void add(const Tag& tag) {
+    if (used_ == capacity_) grow();
+    chunks_.back()[used_++] = tag;
+  }
+  std::size_t openSize() const { return used_ - runStart_; }
+  std::span<Tag> close();
+
+ private:
+  void grow();  // a new chunk, with the open run moved into it
+
+  std::vector<std::unique_ptr<Tag[]>> chunks_;
+  std::size_t used_ = 0;
+  std::size_t capacity_ = 0;
+  std::size_t runStart_ = 0;
+};
+
+// A record's tags: a run of a TagStore as read or made, or, once tags are added,
+// storage of their own. Replacing or removing a tag keeps it where it is.
+class TagList {
+ public:
+  using value_type = Tag;
+  using iterator = Tag*;
+  using const_iterator = const Tag*;
+
+  TagList() = default;
+  TagList(Tag* run, std::size_t size) : data_(run), size_(static_cast<std::uint32_t>(size)) {}
+  TagList(const std::vector<Tag>& tags) { assign(tags.begin(), tags.end()); }  // NOLINT: as a vector
+  TagList(const TagList& other) { assign(other.begin(), other.end()); }
+  TagList(TagList&& other) noexcept { swap(other); }
+  TagList& operator=(TagList other) noexcept {
+    swap(other);
+    return *this;
+  }
+  void swap(TagList& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+    std::swap(own_, other.own_);
+  }
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Tag& operator[](std::size_t i) { return data_[i]; }
+  const Tag& operator[](std::size_t i) const { return data_[i]; }
+  Tag& front() { return data_[0]; }
+  const Tag& front() const { return data_[0]; }
+  Tag& back() { return data_[size_ - 1]; }
+  const Tag& back() const { return data_[size_ - 1]; }
+  Tag* begin() { return data_; }
+  Tag* end() { return data_ + size_; }
+  const Tag* begin() const { return data_; }
+  const Tag* end() const { return data_ + size_; }
+  operator std::span<const Tag>() const { return {data_, size_}; }  // NOLINT: a view
+
+  void push_back(Tag tag) { insert(end(), tag); }
+  Tag* insert(const Tag* at, Tag tag) { return insert(at, &tag, &tag + 1); }  // a copy: may be one of ours
+  Tag* insert(const Tag* at, const Tag* first, const Tag* last);
+  Tag* erase(const Tag* at);
+  template <class It>
+  void assign(It first, It last) {
+    clear();
+    if (first == last) return;
+    reserve(static_cast<std::size_t>(std::distance(first, last)));
+    for (; first != last; ++first) data_[size_++] = *first;
+  }
+  void reserve(std::size_t capacity);
+  void clear() { size_ = 0; }
+
+ private:
+  Tag* data_ = nullptr;
+  std::uint32_t size_ = 0;
+  std::uint32_t capacity_ = 0;  // of own_; 0 while the tags are a run of a store
+  std::unique_ptr<Tag[]> own_;
+};
+
 struct Record {
-  std::vector<Tag> tags;
+  TagList tags;
   std::uint32_t begin = 0;  // source bytes [begin, end) it was read from
   std::uint32_t end = 0;
   std::uint32_t line = 0;   // line of its first group code, from 1; 0 when new
@@ -63,7 +147,9 @@ struct Layout {
 
 // Splits a DXF text into records, checking group codes and numeric values. Raises
 // base::Error(kErrBadFile, "FILE:LINE: what") on malformed input.
-std::vector<Record> readRecords(std::string_view source, std::string_view fileName, Layout& layout);
+// The records' tags go to `store`.
+std::vector<Record> readRecords(std::string_view source, std::string_view fileName, Layout& layout,
+                                TagStore& store);
 
 // Appends a record: its source bytes when unchanged, else its tags with `eol`.
 void writeRecord(std::string& out, std::string_view source, const Record& record,
@@ -79,6 +165,11 @@ std::optional<double> parseReal(std::string_view text);
 std::optional<long long> parseInteger(std::string_view text);  // integral reals too
 std::optional<std::uint64_t> parseHandle(std::string_view text);
 std::string formatReal(double value);  // shortest exact form, always with a point
+// The same in `room`, without a string of its own.
+struct RealText {
+  char room[40];
+};
+std::string_view formatReal(double value, RealText& room);
 std::string formatHandle(std::uint64_t handle);
 
 }  // namespace cad::dxf

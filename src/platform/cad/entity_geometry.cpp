@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <variant>
 
 #include "platform/cad/drawing_data.h"
@@ -62,7 +63,7 @@ geom::Ellipse ellipse(const EntityNode& e) {
 
 // Reads groups in order; stops (and stays) at the first one that does not fit.
 struct Cursor {
-  const std::vector<dxf::Tag>& t;
+  std::span<const dxf::Tag> t;
   std::size_t i;
   bool ok = true;
   double take(int code) {

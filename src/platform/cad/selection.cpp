@@ -167,7 +167,7 @@ void SelectionSetImpl::SelectOnScreen(const Filter& filter) {
         return;
       }
       case user::SelectionAnswer::Kind::Window: {
-        const SpaceImpl* model = d_->model.get();
+        const SpaceImpl* model = d_->spaces.model.get();
         addEach(candidates(f), [&](const EntityNode& e) {
           return !e.gone && e.space == model && insideWindow(e, a.corner1, a.corner2) && f.matches(e);
         });

@@ -210,17 +210,22 @@ std::string readFileBytes(std::string_view path) {
   // Should a pipe take the file's place after the check, the open does not wait.
   Descriptor file(openExisting(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
   if (::fstat(file.get(), &st) == 0 && !S_ISREG(st.st_mode)) failNotRegular(st.st_mode, path);
+  // One read of the size the file has; should it grow meanwhile, the rest follows.
   std::string out;
-  char buf[1 << 16];
+  const std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  out.resize(size + 1);
+  std::size_t used = 0;
   for (;;) {
-    const ssize_t n = ::read(file.get(), buf, sizeof buf);
+    if (used == out.size()) out.resize(out.size() + (out.size() >> 1) + (1 << 16));
+    const ssize_t n = ::read(file.get(), out.data() + used, out.size() - used);
     if (n < 0) {
       if (errno == EINTR) continue;
       fail(errno == EISDIR ? base::err::kPathFileAccess : base::err::kDeviceIO, path);
     }
     if (n == 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
+    used += static_cast<std::size_t>(n);
   }
+  out.resize(used);
   return out;
 }
 
@@ -242,6 +247,10 @@ void appendFileBytes(std::string_view path, std::string_view bytes) {
 }
 
 void replaceFileBytes(std::string_view path, std::string_view bytes) {
+  replaceFile(path, [&](const ByteSink& sink) { sink(bytes); });
+}
+
+void replaceFile(std::string_view path, const std::function<void(const ByteSink&)>& produce) {
   fs::path target(checkedNative(path));
   std::error_code ec;
   // A link is followed: the file it names gets the new content.
@@ -260,11 +269,17 @@ void replaceFileBytes(std::string_view path, std::string_view bytes) {
   removeStaleTemporaries(folder, target.filename().string());
 
   // A name of our own beside the target; O_EXCL never takes over another file.
+  std::string stem = ".";  // appended to, not concatenated: gcc 12 sees overlaps in "." + name
+  stem += target.filename().string();
+  stem += ".tmp";
+  stem += std::to_string(::getpid());
+  stem += '-';
   fs::path temp;
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
-    temp = folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                     std::to_string(attempt));
+    std::string name = stem;
+    name += std::to_string(attempt);
+    temp = folder / name;
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && (errno != EEXIST || attempt == 99)) failOpen(errno, temp.string(), path);
   }
@@ -272,7 +287,11 @@ void replaceFileBytes(std::string_view path, std::string_view bytes) {
   const auto discard = [&] { ::unlink(temp.c_str()); };
   try {
     if (existed) (void)::fchmod(file.get(), st.st_mode & 07777);
-    writeFrom(file.get(), 0, bytes, path);
+    off_t offset = 0;
+    produce([&](std::string_view bytes) {
+      writeFrom(file.get(), offset, bytes, path);
+      offset += static_cast<off_t>(bytes.size());
+    });
     if (::fsync(file.get()) != 0) failWrite(errno, path);
     if (file.close() != 0) failWrite(errno, path);
   } catch (...) {

@@ -3,6 +3,7 @@
 // folder, and whole-file reads and writes with the classic error numbers.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,5 +51,10 @@ void appendFileBytes(std::string_view path, std::string_view bytes);
 // file without any write permission bit is read-only) and as writeFileBytes for
 // write errors.
 void replaceFileBytes(std::string_view path, std::string_view bytes);
+// The same, with the content given in pieces: `produce` hands each to the sink it
+// is given, in order (pieces of some size, as each is one write). Should `produce`
+// raise, the file is left as it was and the error goes on.
+using ByteSink = std::function<void(std::string_view)>;
+void replaceFile(std::string_view path, const std::function<void(const ByteSink&)>& produce);
 
 }  // namespace os

@@ -1,0 +1,75 @@
+// The reader's tag storage: records' runs in one store, moved to storage of their
+// own only when they grow; the numbers as the writer spells them.
+#include "platform/cad/dxf_tags.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace cad::dxf {
+namespace {
+
+std::vector<std::string> texts(const TagList& tags) {
+  std::vector<std::string> out;
+  for (const Tag& t : tags) out.push_back(std::to_string(t.code) + "=" + std::string(t.value()));
+  return out;
+}
+
+Tag tag(int code, std::string_view v) { return Tag{v.data(), static_cast<std::uint32_t>(v.size()), code}; }
+
+TEST(TagList, ARunStaysInItsStoreUntilItGrows) {
+  TagStore store;
+  const std::vector<Tag> read{tag(0, "LINE"), tag(8, "0"), tag(10, "1.0")};
+  TagList tags(store.store(read), read.size());
+  const Tag* run = tags.begin();
+  tags[1] = tag(8, "WALLS");  // replaced in place
+  tags.erase(tags.begin() + 2);
+  EXPECT_EQ(tags.begin(), run);
+  EXPECT_EQ(texts(tags), (std::vector<std::string>{"0=LINE", "8=WALLS"}));
+
+  tags.insert(tags.begin() + 1, tag(5, "1A"));
+  tags.push_back(tags[0]);  // a tag of its own list
+  EXPECT_NE(tags.begin(), run);
+  EXPECT_EQ(texts(tags), (std::vector<std::string>{"0=LINE", "5=1A", "8=WALLS", "0=LINE"}));
+  EXPECT_EQ(run[0].value(), "LINE");  // the store's run is left as it was
+
+  TagList copy = tags;  // a copy of its own
+  copy[0] = tag(0, "ARC");
+  EXPECT_EQ(tags[0].value(), "LINE");
+  TagList moved = std::move(copy);
+  EXPECT_EQ(moved[0].value(), "ARC");
+  EXPECT_EQ(TagList(std::vector<Tag>{}).size(), 0u);
+}
+
+TEST(TagStore, RunsOfEveryLengthStayWholeAcrossChunks) {
+  TagStore store;
+  std::vector<std::pair<Tag*, std::size_t>> runs;
+  for (std::size_t n : {1u, 70000u, 3u, 65536u, 65535u, 2u}) {
+    std::vector<Tag> tags;
+    for (std::size_t i = 0; i < n; ++i) tags.push_back(Tag{"x", 1, static_cast<std::int32_t>(i % 1000)});
+    runs.emplace_back(store.store(tags), n);
+  }
+  for (const auto& [run, n] : runs)
+    for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(run[i].code, static_cast<std::int32_t>(i % 1000));
+}
+
+TEST(FormatReal, TheBufferFormEqualsTheStringForm) {
+  const double cases[] = {0.0, -0.0, 1.0, -2.5, 0.1, 1e21, 1e-7, 123456789012345680.0, 5e-324,
+                          std::numeric_limits<double>::max(), -1.5e300, 100.0, 3.0e5};
+  for (double v : cases) {
+    RealText text;
+    EXPECT_EQ(std::string(formatReal(v, text)), formatReal(v)) << v;
+  }
+  RealText text;
+  EXPECT_EQ(formatReal(1e21, text), "1.0E+21");
+  EXPECT_EQ(formatReal(1e-7, text), "1.0E-07");
+  EXPECT_EQ(formatReal(-0.0, text), "0.0");
+  EXPECT_EQ(formatReal(2.5, text), "2.5");
+  EXPECT_EQ(formatReal(100.0, text), "100.0");
+}
+
+}  // namespace
+}  // namespace cad::dxf
