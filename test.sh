@@ -48,9 +48,9 @@ fi
 
 # clang-tidy with the checks of .clang-tidy over src, tests and bench (the main
 # tree is configured with the benchmarks); any finding fails the run.
-# tidy_skip: what is left out for now, an extended regular expression over the
-# paths from the top (TIDY_SKIP overrides it; empty checks every file).
-tidy_skip=${TIDY_SKIP-'^src/platform/cad/'}
+# TIDY_SKIP: files to leave out, an extended regular expression over the paths
+# from the top (default: none).
+tidy_skip=${TIDY_SKIP-}
 tidy=$(command -v clang-tidy-14 || command -v clang-tidy || true)
 if [ -n "$tidy" ]; then
   tidy_files=$(sed -n 's|^ *"file": "\(.*\)",\{0,1\}$|\1|p' "$build/compile_commands.json" |

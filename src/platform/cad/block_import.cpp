@@ -70,7 +70,7 @@ dxf::Record* addRecord(DrawingData& d, const std::vector<dxf::Tag>& tags) {
 
 // A table entry of the source, under a table of the target (made when missing).
 std::string Importer::entryNamed(std::string_view tableName, std::string_view raw) {
-  const std::string name = transcode(trimmed(raw));
+  std::string name = transcode(trimmed(raw));
   const std::string key = nameKey(to_.decode(name));
   const std::string mark = std::string(tableName) + "/" + key;
   if (!entries_.insert(mark).second) return name;
@@ -123,7 +123,7 @@ std::string Importer::entryNamed(std::string_view tableName, std::string_view ra
       linetype = "CONTINUOUS";
     }
   }
-  dxf::Record* rec = addRecord(to_, std::move(tags));
+  dxf::Record* rec = addRecord(to_, tags);
   to_.order.before[table.endIndex].push_back(DrawingData::Piece{rec, nullptr});
   table.entries.push_back(rec);
   table.byName.emplace(key, rec);
@@ -141,7 +141,7 @@ std::string Importer::uniqueAnonymous(std::string_view raw) {
     stem += c;
   }
   for (std::size_t n = to_.blocks.list.size();; ++n) {
-    const std::string candidate = stem + std::to_string(n);
+    std::string candidate = stem + std::to_string(n);
     if (!to_.findBlock(to_.decode(candidate))) return candidate;
   }
 }
@@ -256,7 +256,7 @@ void Importer::copyEntity(const EntityNode& e, BlockDef& into, const std::string
   }
 
   NodePtr n = to_.newNode();
-  n->rec.tags = std::move(tags);
+  n->rec.tags = tags;
   n->rec.dirty = true;
   n->kind = e.kind;
   n->doc = &to_;
@@ -311,7 +311,7 @@ BlockDef& Importer::define(const std::string& name, const std::vector<const Enti
         r.push_back(to_.tag(280, "1"));
         r.push_back(to_.tag(281, "0"));
       }
-      dxf::Record* rec = addRecord(to_, std::move(r));
+      dxf::Record* rec = addRecord(to_, r);
       to_.order.before[bt->second.endIndex].push_back(DrawingData::Piece{rec, nullptr});
       bt->second.entries.push_back(rec);
       bt->second.byName.emplace(def.key, rec);
@@ -343,8 +343,8 @@ BlockDef& Importer::define(const std::string& name, const std::vector<const Enti
 
   // Its entities are gathered under a key past every real index, then the whole
   // block goes before the BLOCKS section's end (nested blocks, made meanwhile, first).
-  def.head = addRecord(to_, std::move(head));
-  dxf::Record* endRec = addRecord(to_, std::move(end));
+  def.head = addRecord(to_, head);
+  dxf::Record* endRec = addRecord(to_, end);
   def.endIndex = std::numeric_limits<std::size_t>::max() - to_.blocks.list.size();
   std::vector<NodePtr> made;
   for (const EntityNode* e : entities)

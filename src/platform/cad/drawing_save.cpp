@@ -15,7 +15,7 @@ void DrawingData::serialize(const std::function<void(std::string_view)>& sink) {
   if (writesHandles && handles.next != handles.atLoad)
     setHeaderValue("$HANDSEED", 5, dxf::formatHandle(handles.next));
   std::string out;
-  out.reserve(kPiece + 64 * 1024);
+  out.reserve(kPiece + std::size_t{64} * 1024);
   std::size_t written = 0;  // bytes handed on before `out`
   char last = '\n';         // the last byte handed on
   auto flush = [&] {

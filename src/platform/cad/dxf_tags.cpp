@@ -77,12 +77,18 @@ std::optional<int> plainCode(std::string_view text) {
   return code;
 }
 
+// Chunks are large enough that a drawing needs few, small enough to waste little.
+constexpr std::size_t kArenaChunkBytes = std::size_t{64} * 1024;
+constexpr std::size_t kTagChunkTags = std::size_t{64} * 1024;
+// Where empty texts point: a stable address, like every stored text.
+constexpr char kNoText[] = "";
+
 }  // namespace
 
 std::string_view TextArena::store(std::string_view text) {
-  if (text.empty()) return {"", 0};
+  if (text.empty()) return std::string_view(kNoText);
   if (used_ + text.size() > capacity_) {
-    capacity_ = std::max<std::size_t>(64 * 1024, text.size());
+    capacity_ = std::max(kArenaChunkBytes, text.size());
     chunks_.push_back(std::make_unique<char[]>(capacity_));
     used_ = 0;
   }
@@ -94,9 +100,9 @@ std::string_view TextArena::store(std::string_view text) {
 
 void TagStore::grow() {
   const std::size_t open = openSize();
-  auto chunk = std::make_unique_for_overwrite<Tag[]>(std::max<std::size_t>(64 * 1024, 2 * open));
+  auto chunk = std::make_unique_for_overwrite<Tag[]>(std::max(kTagChunkTags, 2 * open));
   if (open) std::copy_n(chunks_.back().get() + runStart_, open, chunk.get());
-  capacity_ = std::max<std::size_t>(64 * 1024, 2 * open);
+  capacity_ = std::max(kTagChunkTags, 2 * open);
   chunks_.push_back(std::move(chunk));
   runStart_ = 0;
   used_ = open;

@@ -501,8 +501,9 @@ enum class Form : std::uint8_t {
   Text,   // in the drawing's encoding
 };
 
-// A member that reads and writes one group.
-struct Member {
+// A member that reads and writes one group. Its fields keep the order in which the rows
+// read (name first): the padding of a few dozen rows does not matter.
+struct Member {  // NOLINT(clang-analyzer-optin.performance.Padding)
   std::string_view name;
   int code;
   Form form;
