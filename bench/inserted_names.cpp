@@ -21,7 +21,7 @@ void insertedNames(benchmark::State& state, const char* kind) {
   acad::globals().AcadDoc = drawing;
   const int blocks = drawing->Blocks().Count();
   std::size_t found = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     const acad::NameList names = acad::GetInsertedBlockNames();
     found = names ? names->size() : 0;
     benchmark::DoNotOptimize(found);
