@@ -362,6 +362,19 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
   return out;
 }
 
+namespace {
+
+// A line end of one or two bytes stored byte by byte: a copy call for each of them
+// cost more than the rest of the line.
+char* putLineEnd(char* p, std::string_view eol) {
+  if (eol.size() > 2) return std::copy(eol.begin(), eol.end(), p);
+  if (!eol.empty()) *p++ = eol[0];
+  if (eol.size() == 2) *p++ = eol[1];
+  return p;
+}
+
+}  // namespace
+
 void writeRecord(std::string& out, std::string_view source, const Record& record,
                  std::string_view eol) {
   if (!record.dirty) {
@@ -388,9 +401,9 @@ void writeRecord(std::string& out, std::string_view source, const Record& record
       for (auto n = end - digits; n < 3; ++n) *p++ = ' ';
       p = std::copy(static_cast<const char*>(digits), end, p);
     }
-    p = std::copy(eol.begin(), eol.end(), p);
+    p = putLineEnd(p, eol);
     p = std::copy_n(t.data, t.size, p);
-    p = std::copy(eol.begin(), eol.end(), p);
+    p = putLineEnd(p, eol);
   }
   out.resize(static_cast<std::size_t>(p - out.data()));
 }
