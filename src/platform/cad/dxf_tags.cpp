@@ -1,6 +1,7 @@
 #include "platform/cad/dxf_tags.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -160,7 +161,9 @@ std::optional<std::string_view> Record::value(int code) const {
   return tags[i].value();
 }
 
-ValueKind kindOf(int code) noexcept {
+namespace {
+
+constexpr ValueKind kindByRange(int code) noexcept {
   if (code == 5 || code == 105) return ValueKind::Handle;
   if ((code >= 10 && code <= 59) || (code >= 110 && code <= 149) || (code >= 210 && code <= 239) ||
       (code >= 460 && code <= 469) || (code >= 1010 && code <= 1059))
@@ -170,6 +173,21 @@ ValueKind kindOf(int code) noexcept {
       (code >= 440 && code <= 459) || (code >= 1060 && code <= 1071))
     return ValueKind::Integer;
   return ValueKind::Text;
+}
+
+// Every code from 0 to the last numeric one, looked up once per tag of the file.
+constexpr int kKindedCodes = 1072;
+constexpr std::array<ValueKind, kKindedCodes> kKinds = [] {
+  std::array<ValueKind, kKindedCodes> kinds{};
+  for (int code = 0; code < kKindedCodes; ++code) kinds[static_cast<std::size_t>(code)] = kindByRange(code);
+  return kinds;
+}();
+
+}  // namespace
+
+ValueKind kindOf(int code) noexcept {
+  if (code < 0 || code >= kKindedCodes) return kindByRange(code);
+  return kKinds[static_cast<std::size_t>(code)];
 }
 
 std::string shown(std::string_view value) {
