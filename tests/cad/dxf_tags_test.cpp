@@ -71,5 +71,30 @@ TEST(FormatReal, TheBufferFormEqualsTheStringForm) {
   EXPECT_EQ(formatReal(100.0, text), "100.0");
 }
 
+// The value type of each group code, at both ends of every range and outside them.
+TEST(KindOf, EveryRangeOfGroupCodesHasItsValueType) {
+  const struct {
+    int code;
+    ValueKind kind;
+  } cases[] = {
+      {-32768, ValueKind::Text}, {-5, ValueKind::Text},     {-1, ValueKind::Text},     {0, ValueKind::Text},
+      {4, ValueKind::Text},      {5, ValueKind::Handle},    {6, ValueKind::Text},      {9, ValueKind::Text},
+      {10, ValueKind::Real},     {59, ValueKind::Real},     {60, ValueKind::Integer},  {99, ValueKind::Integer},
+      {100, ValueKind::Text},    {105, ValueKind::Handle},  {109, ValueKind::Text},    {110, ValueKind::Real},
+      {149, ValueKind::Real},    {150, ValueKind::Text},    {159, ValueKind::Text},    {160, ValueKind::Integer},
+      {179, ValueKind::Integer}, {180, ValueKind::Text},    {209, ValueKind::Text},    {210, ValueKind::Real},
+      {239, ValueKind::Real},    {240, ValueKind::Text},    {269, ValueKind::Text},    {270, ValueKind::Integer},
+      {299, ValueKind::Integer}, {300, ValueKind::Text},    {369, ValueKind::Text},    {370, ValueKind::Integer},
+      {389, ValueKind::Integer}, {390, ValueKind::Text},    {399, ValueKind::Text},    {400, ValueKind::Integer},
+      {409, ValueKind::Integer}, {410, ValueKind::Text},    {419, ValueKind::Text},    {420, ValueKind::Integer},
+      {429, ValueKind::Integer}, {430, ValueKind::Text},    {439, ValueKind::Text},    {440, ValueKind::Integer},
+      {459, ValueKind::Integer}, {460, ValueKind::Real},    {469, ValueKind::Real},    {470, ValueKind::Text},
+      {999, ValueKind::Text},    {1000, ValueKind::Text},   {1009, ValueKind::Text},   {1010, ValueKind::Real},
+      {1059, ValueKind::Real},   {1060, ValueKind::Integer}, {1071, ValueKind::Integer}, {1072, ValueKind::Text},
+      {32767, ValueKind::Text},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kindOf(c.code), c.kind) << c.code;
+}
+
 }  // namespace
 }  // namespace cad::dxf

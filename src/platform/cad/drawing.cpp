@@ -170,15 +170,20 @@ std::string DrawingData::allocateHandle() { return dxf::formatHandle(handles.nex
 
 void DrawingData::reindex(EntityNode& node, const std::string* key) {
   if (!node.isTopLevel() || node.gone) return;
-  if (key) {
-    node.indexKey = *key;
-  } else if (auto v = node.raw(2)) {
-    node.indexKey = nameKey(decode(*v));
-  } else {
-    node.indexKey.clear();
-    return;
+  std::string read;
+  if (!key) {
+    const auto v = node.raw(2);
+    if (!v) {
+      node.indexKey = nullptr;
+      return;
+    }
+    read = nameKey(decode(*v));
+    key = &read;
   }
-  auto& bucket = byGroupTwo[node.indexKey];
+  // The node points at the map's own key, which stays put while the map lives.
+  const auto it = byGroupTwo.try_emplace(*key).first;
+  node.indexKey = &it->first;
+  auto& bucket = it->second;
   if (bucket.empty() || bucket.back()->seq < node.seq) {
     bucket.push_back(&node);
   } else {
@@ -188,14 +193,14 @@ void DrawingData::reindex(EntityNode& node, const std::string* key) {
   }
 }
 
-void DrawingData::unindex(EntityNode& node) { node.indexKey.clear(); }
+void DrawingData::unindex(EntityNode& node) { node.indexKey = nullptr; }
 
 std::vector<EntityNode*> DrawingData::withGroupTwo(const std::string& key) {
   auto it = byGroupTwo.find(key);
   if (it == byGroupTwo.end()) return {};
   auto& bucket = it->second;
   // Entries of erased or renamed entities go when the bucket is next read.
-  std::erase_if(bucket, [&](const EntityNode* e) { return e->gone || e->indexKey != key; });
+  std::erase_if(bucket, [&](const EntityNode* e) { return e->gone || e->indexKey != &it->first; });
   return bucket;
 }
 

@@ -56,7 +56,7 @@ class EntityNode final : public Entity, public std::enable_shared_from_this<Enti
   EntityNode* parent = nullptr;    // ATTRIB, VERTEX, SEQEND
   std::vector<std::shared_ptr<EntityNode>> children;  // ATTRIBs or VERTEXes, then SEQEND
   std::string handleText;
-  std::string indexKey;            // group-2 key under which the index holds it
+  const std::string* indexKey = nullptr;  // the key of the byGroupTwo bucket that holds it
 
   const std::string& handle() const override { return handleText; }
   bool erased() const override { return gone; }

@@ -1,6 +1,7 @@
 #include "platform/cad/dxf_tags.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -166,7 +167,9 @@ std::optional<std::string_view> Record::value(int code) const {
   return tags[i].value();
 }
 
-ValueKind kindOf(int code) noexcept {
+namespace {
+
+constexpr ValueKind kindByRange(int code) noexcept {
   if (code == 5 || code == 105) return ValueKind::Handle;
   if ((code >= 10 && code <= 59) || (code >= 110 && code <= 149) || (code >= 210 && code <= 239) ||
       (code >= 460 && code <= 469) || (code >= 1010 && code <= 1059))
@@ -176,6 +179,21 @@ ValueKind kindOf(int code) noexcept {
       (code >= 440 && code <= 459) || (code >= 1060 && code <= 1071))
     return ValueKind::Integer;
   return ValueKind::Text;
+}
+
+// Every code from 0 to the last numeric one, looked up once per tag of the file.
+constexpr int kKindedCodes = 1072;
+constexpr std::array<ValueKind, kKindedCodes> kKinds = [] {
+  std::array<ValueKind, kKindedCodes> kinds{};
+  for (int code = 0; code < kKindedCodes; ++code) kinds[static_cast<std::size_t>(code)] = kindByRange(code);
+  return kinds;
+}();
+
+}  // namespace
+
+ValueKind kindOf(int code) noexcept {
+  if (code < 0 || code >= kKindedCodes) return kindByRange(code);
+  return kKinds[static_cast<std::size_t>(code)];
 }
 
 std::string shown(std::string_view value) {
@@ -368,6 +386,19 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
   return out;
 }
 
+namespace {
+
+// A line end of one or two bytes stored byte by byte: a copy call for each of them
+// cost more than the rest of the line.
+char* putLineEnd(char* p, std::string_view eol) {
+  if (eol.size() > 2) return std::copy(eol.begin(), eol.end(), p);
+  if (!eol.empty()) *p++ = eol[0];
+  if (eol.size() == 2) *p++ = eol[1];
+  return p;
+}
+
+}  // namespace
+
 void writeRecord(std::string& out, std::string_view source, const Record& record,
                  std::string_view eol) {
   if (!record.dirty) {
@@ -394,9 +425,9 @@ void writeRecord(std::string& out, std::string_view source, const Record& record
       for (auto n = end - digits; n < 3; ++n) *p++ = ' ';
       p = std::copy(static_cast<const char*>(digits), end, p);
     }
-    p = std::copy(eol.begin(), eol.end(), p);
+    p = putLineEnd(p, eol);
     p = std::copy_n(t.data, t.size, p);
-    p = std::copy(eol.begin(), eol.end(), p);
+    p = putLineEnd(p, eol);
   }
   out.resize(static_cast<std::size_t>(p - out.data()));
 }

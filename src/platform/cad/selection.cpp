@@ -111,7 +111,7 @@ std::span<EntityNode* const> SelectionSetImpl::candidates(const CompiledFilter& 
   auto it = d_->byGroupTwo.find(*name);
   if (it == d_->byGroupTwo.end()) return {};
   auto& bucket = it->second;
-  std::erase_if(bucket, [&](const EntityNode* e) { return e->gone || e->indexKey != *name; });
+  std::erase_if(bucket, [&](const EntityNode* e) { return e->gone || e->indexKey != &it->first; });
   return bucket;
 }
 
