@@ -40,7 +40,7 @@ double worstChord(const CurveFunction& f, double from, double to, const std::vec
 
 TEST(CurveSampling, ChordsStayWithinTheTolerance) {
   const double pi = std::numbers::pi;
-  const cad::geom::Ellipse flat{{1, 2, 0}, {10, 0, 0}, {0, 0.5, 0}};
+  const cad::geom::EllipseCurve flat{{1, 2, 0}, {10, 0, 0}, {0, 0.5, 0}};
   auto spline = BSpline::make(3, {{0, 0, 0}, {1, 5, 0}, {2, -5, 1}, {3, 5, 0}, {4, 0, 2}}, {}, {});
   ASSERT_TRUE(spline);
   struct Row {

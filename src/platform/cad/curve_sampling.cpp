@@ -85,7 +85,7 @@ double sampledDiagonal(const CurveFunction& curve, double from, double to, const
   return norm(hi - lo);
 }
 
-Point Ellipse::at(double t) const { return center + std::cos(t) * major + std::sin(t) * minor; }
+Point EllipseCurve::at(double t) const { return center + std::cos(t) * major + std::sin(t) * minor; }
 
 // ---- B-splines ----------------------------------------------------------------
 

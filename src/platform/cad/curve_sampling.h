@@ -24,8 +24,9 @@ std::vector<base::Point> sampleCurve(const CurveFunction& curve, double from, do
 // the true box's).
 double sampledDiagonal(const CurveFunction& curve, double from, double to, const std::vector<double>& breaks);
 
-// An ellipse or an arc of it: centre + major·cos t + minor·sin t.
-struct Ellipse {
+// An ellipse or an arc of it in space, for sampling: centre + major·cos t + minor·sin t
+// (geom::Ellipse of geometry.h is the plane one the picks use).
+struct EllipseCurve {
   base::Point center, major, minor;
   base::Point at(double t) const;
 };

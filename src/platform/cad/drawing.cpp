@@ -195,7 +195,7 @@ void DrawingData::reindex(EntityNode& node, const std::string* key) {
 
 void DrawingData::unindex(EntityNode& node) { node.indexKey = nullptr; }
 
-std::vector<EntityNode*> DrawingData::withGroupTwo(const std::string& key) {
+std::span<EntityNode* const> DrawingData::withGroupTwo(const std::string& key) {
   auto it = byGroupTwo.find(key);
   if (it == byGroupTwo.end()) return {};
   auto& bucket = it->second;

@@ -234,7 +234,7 @@ class DrawingData {
   void place(SpaceImpl& space, const NodePtr& node, const std::string* key = nullptr);
   void unindex(EntityNode& node);
   void reindex(EntityNode& node, const std::string* key = nullptr);
-  std::vector<EntityNode*> withGroupTwo(const std::string& key);  // live, in order
+  std::span<EntityNode* const> withGroupTwo(const std::string& key);  // live, in order, read in place
 
   // ---- block files (block_import.cpp)
   BlockDef& blockFromFile(std::string_view path);

@@ -234,7 +234,7 @@ std::vector<NodePtr> fromEllipse(const EntityNode& e, DrawingData& from) {
   const Ocs axes(normal);
   const Point n = axes.normal();
   const Point across = crossed(n, major);
-  const geom::Ellipse ellipse{center, major, {ratio * across.x, ratio * across.y, ratio * across.z}};
+  const geom::EllipseCurve ellipse{center, major, {ratio * across.x, ratio * across.y, ratio * across.z}};
   Curve c;
   c.at = [ellipse](double t) { return ellipse.at(t); };
   c.first = start;

@@ -107,12 +107,7 @@ void SelectionSetImpl::add(EntityNode* e) {
 std::span<EntityNode* const> SelectionSetImpl::candidates(const CompiledFilter& f) {
   const std::string* name = f.exactName();
   if (!name) return d_->topLevel;
-  // The bucket, read in place; its entries of erased or renamed entities go.
-  auto it = d_->byGroupTwo.find(*name);
-  if (it == d_->byGroupTwo.end()) return {};
-  auto& bucket = it->second;
-  std::erase_if(bucket, [&](const EntityNode* e) { return e->gone || e->indexKey != &it->first; });
-  return bucket;
+  return d_->withGroupTwo(*name);
 }
 
 template <typename Takes>
