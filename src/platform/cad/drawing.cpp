@@ -468,7 +468,6 @@ std::shared_ptr<Drawing> Drawing::fromText(std::string bytes, std::string fileNa
   std::shared_ptr<Drawing> d(new Drawing());
   d->d_ = std::make_unique<detail::DrawingData>();
   d->d_->load(std::move(bytes), std::move(fileName));
-  d->d_->edits = 0;  // handles given while loading are no change
   d->parts_ = std::make_unique<Parts>(d->d_.get());
   return d;
 }

@@ -449,6 +449,7 @@ void DrawingData::load(std::string text, std::string name) {
   Loader loader(*this, std::move(recs));
   loader.sections();
   loader.settle();
+  edits = 0;  // what the load itself set (fresh handles included) is no change
 }
 
 }  // namespace cad::detail
