@@ -23,8 +23,9 @@ command -v dpkg-query >/dev/null 2>&1 || exit 0
 
 missing=""
 for p in $pkgs; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [ "$status" = "install ok installed" ] || missing="$missing $p"
+  # One status line per architecture a package is installed for.
+  status=$(dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null || true)
+  grep -qx 'install ok installed' <<<"$status" || missing="$missing $p"
 done
 [ -n "$missing" ] || exit 0
 

@@ -56,7 +56,7 @@ if [ -n "$tidy" ]; then
   tidy_files=$(sed -n 's|^ *"file": "\(.*\)",\{0,1\}$|\1|p' "$build/compile_commands.json" |
     sed "s|^$PWD/||" | grep -E '^(src|tests|bench)/' | grep -Ev "${tidy_skip:-^$}" | sort -u)
   echo "clang-tidy over $(wc -l <<<"$tidy_files") files"
-  if ! xargs -P "$(nproc)" -n 1 "$tidy" -p "$build" --quiet <<<"$tidy_files" \
+  if ! xargs -r -P "$(nproc)" -n 1 "$tidy" -p "$build" --quiet <<<"$tidy_files" \
       >"$build/clang-tidy.out" 2>"$build/clang-tidy.log"; then
     cat "$build/clang-tidy.out"
     echo "clang-tidy found the above (its messages: $build/clang-tidy.log)"
