@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/cp1252.h"
 #include "base/thread_state.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
@@ -51,16 +52,8 @@ constexpr unsigned short kLatin1[] = {
 // The width of a UTF-8 text in pixels.
 double textWidth(std::string_view text) {
   double em = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    std::uint32_t cp = c;
-    std::size_t n = 1;
-    if (c >= 0xF0) cp = c & 0x07, n = 4;
-    else if (c >= 0xE0) cp = c & 0x0F, n = 3;
-    else if (c >= 0xC0) cp = c & 0x1F, n = 2;
-    for (std::size_t k = 1; k < n && i + k < text.size(); ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    i += n;
+  for (std::size_t i = 0, n = 0; i < text.size(); i += n) {
+    const char32_t cp = base::decodeUtf8(text, i, n);
     if (cp >= 0x20 && cp <= 0x7E) em += kAscii[cp - 0x20] / 1000.0;
     else if (cp >= 0xA0 && cp <= 0xFF) em += kLatin1[cp - 0xA0] / 1000.0;
     else em += 0.6;
