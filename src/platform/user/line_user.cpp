@@ -518,7 +518,7 @@ LineUser::LineUser(Transcript& transcript, std::string folder)
 
 DialogAction LineUser::dialogAction(const DialogView& view) {
   return answer<DialogAction>(
-      {.shown = {Wait::Dialog, view ? view() : std::vector<std::string>{}},
+      {.shown = {Wait::Dialog, {}, &view},
        .actions = kDialogActions,
        .view = &view});
 }
@@ -567,7 +567,7 @@ Answer LineUser::message(std::string_view title, Icon icon, Buttons buttons,
                std::string(buttonsWord(buttons))}};
   for (std::string_view rest = text;;) {
     const std::size_t end = rest.find_first_of("\r\n");
-    shown.lines.push_back("  " + std::string(rest.substr(0, end)));
+    shown.fixed.push_back("  " + std::string(rest.substr(0, end)));
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + (rest.substr(end, 2) == "\r\n" ? 2 : 1));
   }

@@ -77,10 +77,13 @@ class LineUser : public User {
  protected:
   LineUser(Transcript& transcript, std::string folder);
 
-  // What the person sees while the program waits.
+  // What the person sees while the program waits. A dialog's lines are drawn
+  // only when asked for: a script never looks at them.
   struct Shown {
     Wait wait;
-    std::vector<std::string> lines;
+    std::vector<std::string> fixed;
+    const DialogView* view = nullptr;  // the dialog's lines, in place of `fixed`
+    std::vector<std::string> lines() const { return view && *view ? (*view)() : fixed; }
   };
   // The next line, or none at the end of the input.
   virtual std::optional<std::string> readLine(const Shown& shown) = 0;

@@ -19,10 +19,11 @@ TerminalUser::TerminalUser(std::istream& in, std::ostream& out, Transcript& tran
 std::optional<std::string> TerminalUser::readLine(const Shown& shown) {
   // Asked again after an error, a `list` or a `look`, what is on the screen
   // already is not shown again: each thing is seen once.
-  if (!again_ || shown.wait != lastWait_ || shown.lines != lastLines_) show(shown);
+  std::vector<std::string> lines = shown.lines();
+  if (!again_ || shown.wait != lastWait_ || lines != lastLines_) show(shown.wait, lines);
   again_ = false;
   lastWait_ = shown.wait;
-  lastLines_ = shown.lines;
+  lastLines_ = std::move(lines);
   *out_ << "waiting for " << waitName(shown.wait) << " ('help' lists the actions)> "
         << std::flush;
   std::string line;
@@ -34,17 +35,17 @@ std::optional<std::string> TerminalUser::readLine(const Shown& shown) {
   return line;
 }
 
-void TerminalUser::show(const Shown& shown) {
+void TerminalUser::show(Wait wait, const std::vector<std::string>& lines) {
   // A person sees the visible controls only: a control line marked hidden
   // goes, with the column, row and selected lines of a list view that follow
   // it (every line after the first that is no control line).
   bool skipping = false;
-  for (const auto& line : shown.lines) {
+  for (const auto& line : lines) {
     if (line.rfind("  ", 0) == 0) {
       // "  NAME KIND hidden ...": names and kinds hold no blanks.
       const std::size_t kind = line.find(' ', 2);
       const std::size_t state = kind == std::string::npos ? kind : line.find(' ', kind + 1);
-      skipping = shown.wait == Wait::Dialog && state != std::string::npos &&
+      skipping = wait == Wait::Dialog && state != std::string::npos &&
                  line.compare(state + 1, 7, "hidden ") == 0;
     }
     if (!skipping) *out_ << line << '\n';

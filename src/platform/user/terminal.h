@@ -26,7 +26,7 @@ class TerminalUser : public LineUser {
   bool interactive() const override { return true; }
 
  private:
-  void show(const Shown& shown);
+  void show(Wait wait, const std::vector<std::string>& lines);
 
   std::istream* in_;
   std::ostream* out_;
