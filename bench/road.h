@@ -1,21 +1,17 @@
 // What the whole-road benchmarks share: drawings written by ezdxf into the build
 // tree on first use, the command run in-process with a scripted user, and the
 // figures each road reports (time per MB, the ratio to reading the file's bytes,
-// the peak heap over the file's size).
-//
-// Include it from exactly one file of a program: it replaces the global
-// operator new and delete to follow the heap.
+// the peak memory over the file's size).
 #pragma once
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <sstream>
 #include <string>
 
@@ -25,40 +21,6 @@
 #include "platform/cad/drawing.h"
 #include "platform/user/script.h"
 #include "platform/user/transcript.h"
-
-namespace road {
-
-// Bytes the program holds through operator new, and their high mark.
-struct Heap {
-  std::atomic<std::size_t> live{0};
-  std::atomic<std::size_t> peak{0};
-};
-inline Heap& heap() {
-  static Heap h;
-  return h;
-}
-inline void noteAllocated(std::size_t n) {
-  const std::size_t now = heap().live.fetch_add(n, std::memory_order_relaxed) + n;
-  std::size_t top = heap().peak.load(std::memory_order_relaxed);
-  while (now > top && !heap().peak.compare_exchange_weak(top, now, std::memory_order_relaxed)) {
-  }
-}
-
-}  // namespace road
-
-// Out of line, so that the compiler never pairs an inlined free with a new.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-  void* p = std::malloc(n ? n : 1);
-  if (!p) throw std::bad_alloc();
-  road::noteAllocated(malloc_usable_size(p));
-  return p;
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-  if (!p) return;
-  road::heap().live.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace road {
 
@@ -132,6 +94,22 @@ class Session {
   user::ScriptUser user_;
 };
 
+// The process's resident memory now and its high mark, in bytes. The mark is
+// reset to what is resident now by resetPeak: all memory counts, the engine's
+// own mappings as much as the heap.
+inline std::size_t statusBytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::stoull(line.substr(std::strlen(field))) * 1024;
+  return 0;
+}
+inline std::size_t resetPeak() {
+  malloc_trim(0);  // what an earlier iteration freed goes back, so it is not reused unseen
+  std::ofstream("/proc/self/clear_refs") << "5";
+  return statusBytes("VmRSS:");
+}
+
 // Times the road (a callable run once per iteration) and reports the figures.
 template <typename Road>
 void measure(benchmark::State& state, const fs::path& input, Road&& road) {
@@ -140,15 +118,14 @@ void measure(benchmark::State& state, const fs::path& input, Road&& road) {
   double seconds = 0;
   double peak = 0;
   for (auto _ : state) {
-    const std::size_t base = heap().live.load();
-    heap().peak.store(base);
+    const std::size_t base = resetPeak();
     const auto t0 = std::chrono::steady_clock::now();
     if (!road()) {
       state.SkipWithError("the road did not give the expected result");
       return;
     }
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    peak = std::max(peak, static_cast<double>(heap().peak.load() - base));
+    peak = std::max(peak, static_cast<double>(statusBytes("VmHWM:") - base));
   }
   const double each = seconds / static_cast<double>(state.iterations());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -156,7 +133,7 @@ void measure(benchmark::State& state, const fs::path& input, Road&& road) {
   state.counters["file_MB"] = mb;
   state.counters["ms_per_MB"] = each * 1000.0 / mb;
   state.counters["x_read"] = each / read;
-  state.counters["heap_x_file"] = peak / (mb * 1024.0 * 1024.0);
+  state.counters["peak_x_file"] = peak / (mb * 1024.0 * 1024.0);
 }
 
 }  // namespace road

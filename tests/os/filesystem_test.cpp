@@ -109,6 +109,18 @@ TEST_F(FileSystemTest, ReadErrorsHaveTheClassicNumbers) {
   EXPECT_EQ(errorOf([] { readFileBytes("\\Tarnwickstole.ini"); }), base::err::kFileNotFound);
 }
 
+TEST_F(FileSystemTest, AFileReadIntoALargeBlockIsReadAsAString) {
+  // Sizes about a page and a huge page, where the buffer's rounding could show.
+  for (std::size_t size : {std::size_t{0}, std::size_t{4095}, std::size_t{4096}, std::size_t{2} << 20}) {
+    std::string bytes(size, 'x');
+    if (size) bytes.back() = '\n';
+    const std::string file = make("big.dxf", bytes);
+    EXPECT_EQ(os::readFileBlock(file).view(), bytes) << size;
+  }
+  EXPECT_EQ(errorOf([&] { os::readFileBlock((dir_ / "none.dxf").string()); }), base::err::kFileNotFound);
+  EXPECT_EQ(errorOf([&] { os::readFileBlock(dir_.string()); }), base::err::kPathFileAccess);
+}
+
 TEST_F(FileSystemTest, OnlyRegularFilesAreReadAndOthersAreNamed) {
   // Refused before they are opened: a pipe without a writer would hold the open,
   // a device like /dev/zero would read without end.

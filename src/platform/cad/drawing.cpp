@@ -108,15 +108,15 @@ const std::vector<AttributeTemplate>& attributeTemplates(DrawingData& d, BlockDe
 void* NodePool::do_allocate(std::size_t bytes, std::size_t alignment) {
   auto fit = [&]() -> void* {
     if (blocks_.empty()) return nullptr;
-    void* at = blocks_.back().get() + used_;
+    void* at = blocks_.back().data() + used_;
     std::size_t room = capacity_ - used_;
     if (!std::align(alignment, bytes, at, room)) return nullptr;
     used_ = capacity_ - room + bytes;
     return at;
   };
   if (void* at = fit()) return at;
-  capacity_ = std::max<std::size_t>(1 << 20, bytes + alignment);
-  blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(capacity_));
+  blocks_.emplace_back(os::nextBlockSize(capacity_, bytes + alignment));
+  capacity_ = blocks_.back().size();
   used_ = 0;
   return fit();
 }
@@ -467,7 +467,7 @@ Drawing::~Drawing() = default;
 std::shared_ptr<Drawing> Drawing::fromText(std::string bytes, std::string fileName) {
   std::shared_ptr<Drawing> d(new Drawing());
   d->d_ = std::make_unique<detail::DrawingData>();
-  d->d_->load(std::move(bytes), std::move(fileName));
+  d->d_->load(os::ByteBlock::copyOf(bytes), std::move(fileName));
   d->parts_ = std::make_unique<Parts>(d->d_.get());
   return d;
 }

@@ -22,6 +22,7 @@
 #include "platform/cad/object_model.h"
 #include "platform/cad/ocs.h"
 #include "platform/cad/text_codec.h"
+#include "platform/os/large_block.h"
 
 namespace cad::detail {
 
@@ -178,7 +179,7 @@ class NodePool final : public std::pmr::memory_resource {
   void do_deallocate(void*, std::size_t, std::size_t) override {}
   bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
-  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::vector<os::LargeBlock> blocks_;
   std::size_t used_ = 0;
   std::size_t capacity_ = 0;
 };
@@ -206,7 +207,7 @@ class DrawingData {
   DrawingData& operator=(const DrawingData&) = delete;
 
   // ---- loading and saving (drawing_load.cpp, drawing_save.cpp)
-  void load(std::string source, std::string fileName);
+  void load(os::ByteBlock bytes, std::string fileName);
   // The drawing file at `path`: the one way drawings and block files are read.
   // Raises as os::readFileBytes does (a folder, a device or a pipe is refused
   // before it is opened), then as load.
@@ -245,7 +246,8 @@ class DrawingData {
 
   // ---- the file as read, and where what is made is kept
   std::string fileName;
-  std::string source;
+  os::ByteBlock sourceBytes;
+  std::string_view source;  // of sourceBytes
   std::vector<std::string> warnings;  // what the load mended, "FILE:LINE: what"
   dxf::Layout layout;
   std::size_t prefix = 0;  // bytes before the first tag (a byte-order mark)

@@ -49,7 +49,7 @@ void DrawingData::setHeaderValue(std::string_view name, int code, std::string_vi
   ++edits;
 }
 
-void DrawingData::loadFile(const std::string& path) { load(os::readFileBytes(path), path); }
+void DrawingData::loadFile(const std::string& path) { load(os::readFileBlock(path), path); }
 
 namespace {
 
@@ -432,8 +432,9 @@ void Loader::spaces() {
 
 }  // namespace
 
-void DrawingData::load(std::string text, std::string name) {
-  source = std::move(text);
+void DrawingData::load(os::ByteBlock bytes, std::string name) {
+  sourceBytes = std::move(bytes);
+  source = sourceBytes.view();
   fileName = std::move(name);
   const std::string_view src = source;
   if (startsWith(src, "AutoCAD Binary DXF"))

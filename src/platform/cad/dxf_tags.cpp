@@ -78,9 +78,6 @@ std::optional<int> plainCode(std::string_view text) {
   return code;
 }
 
-// Chunks are large enough that a drawing needs few, small enough to waste little.
-constexpr std::size_t kArenaChunkBytes = std::size_t{64} * 1024;
-constexpr std::size_t kTagChunkTags = std::size_t{64} * 1024;
 // Where empty texts point: a stable address, like every stored text.
 constexpr char kNoText[] = "";
 
@@ -89,11 +86,12 @@ constexpr char kNoText[] = "";
 std::string_view TextArena::store(std::string_view text) {
   if (text.empty()) return std::string_view(kNoText);
   if (used_ + text.size() > capacity_) {
-    capacity_ = std::max(kArenaChunkBytes, text.size());
-    chunks_.push_back(std::make_unique<char[]>(capacity_));
+    const std::size_t last = chunks_.empty() ? 0 : chunks_.back().size();
+    chunks_.emplace_back(os::nextBlockSize(last, text.size()));
+    capacity_ = chunks_.back().size();
     used_ = 0;
   }
-  char* at = chunks_.back().get() + used_;
+  char* at = reinterpret_cast<char*>(chunks_.back().data()) + used_;
   std::memcpy(at, text.data(), text.size());
   used_ += text.size();
   return {at, text.size()};
@@ -101,9 +99,12 @@ std::string_view TextArena::store(std::string_view text) {
 
 void TagStore::grow() {
   const std::size_t open = openSize();
-  auto chunk = std::make_unique_for_overwrite<Tag[]>(std::max(kTagChunkTags, 2 * open));
-  if (open) std::copy_n(chunks_.back().get() + runStart_, open, chunk.get());
-  capacity_ = std::max(kTagChunkTags, 2 * open);
+  const std::size_t last = chunks_.empty() ? 0 : chunks_.back().size();
+  os::LargeBlock chunk(os::nextBlockSize(last, 2 * open * sizeof(Tag)));
+  // Tags are copied as bytes: that also makes them live in the fresh memory.
+  if (open) std::memcpy(chunk.data(), top_ + runStart_, open * sizeof(Tag));
+  capacity_ = chunk.size() / sizeof(Tag);
+  top_ = reinterpret_cast<Tag*>(chunk.data());
   chunks_.push_back(std::move(chunk));
   runStart_ = 0;
   used_ = open;
@@ -111,7 +112,7 @@ void TagStore::grow() {
 
 std::span<Tag> TagStore::close() {
   if (chunks_.empty()) return {};
-  const std::span<Tag> run(chunks_.back().get() + runStart_, used_ - runStart_);
+  const std::span<Tag> run(top_ + runStart_, used_ - runStart_);
   runStart_ = used_;
   return run;
 }

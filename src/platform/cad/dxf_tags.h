@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os/large_block.h"
+
 namespace cad::dxf {
 
 struct Tag {
@@ -31,7 +33,7 @@ class TextArena {
   std::string_view store(std::string_view text);
 
  private:
-  std::vector<std::unique_ptr<char[]>> chunks_;
+  std::vector<os::LargeBlock> chunks_;
   std::size_t used_ = 0;
   std::size_t capacity_ = 0;
 };
@@ -45,7 +47,7 @@ class TagStore {
   // Tags added one by one make a run, which `close` gives; the next add starts another.
   void add(const Tag& tag) {
     if (used_ == capacity_) grow();
-    chunks_.back()[used_++] = tag;
+    std::construct_at(top_ + used_++, tag);
   }
   std::size_t openSize() const { return used_ - runStart_; }
   std::span<Tag> close();
@@ -53,7 +55,8 @@ class TagStore {
  private:
   void grow();  // a new chunk, with the open run moved into it
 
-  std::vector<std::unique_ptr<Tag[]>> chunks_;
+  std::vector<os::LargeBlock> chunks_;
+  Tag* top_ = nullptr;  // the last chunk's tags
   std::size_t used_ = 0;
   std::size_t capacity_ = 0;
   std::size_t runStart_ = 0;

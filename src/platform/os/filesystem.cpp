@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <charconv>
 #include <ctime>
 #include <filesystem>
@@ -202,7 +203,13 @@ void setModuleFolder(std::string folder) {
   base::thread().slot<FileSystemState>().moduleFolderOverride = std::move(folder);
 }
 
-std::string readFileBytes(std::string_view path) {
+namespace {
+
+// Reads the whole regular file at `path` into a buffer of `Bytes`, which offers
+// data(), capacity() and grow(to, used): one read of the size the file has;
+// should it grow meanwhile, the rest follows. Gives the bytes read.
+template <class Bytes>
+std::size_t readWhole(std::string_view path, Bytes& bytes) {
   const std::string native = checkedNative(path);
   struct stat st {};
   if (::stat(native.c_str(), &st) != 0) failOpen(errno, native, path);
@@ -210,14 +217,12 @@ std::string readFileBytes(std::string_view path) {
   // Should a pipe take the file's place after the check, the open does not wait.
   Descriptor file(openExisting(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
   if (::fstat(file.get(), &st) == 0 && !S_ISREG(st.st_mode)) failNotRegular(st.st_mode, path);
-  // One read of the size the file has; should it grow meanwhile, the rest follows.
-  std::string out;
   const std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-  out.resize(size + 1);
+  bytes.grow(size + 1, 0);
   std::size_t used = 0;
   for (;;) {
-    if (used == out.size()) out.resize(out.size() + (out.size() >> 1) + (1 << 16));
-    const ssize_t n = ::read(file.get(), out.data() + used, out.size() - used);
+    if (used == bytes.capacity()) bytes.grow(used + (used >> 1) + (1 << 16), used);
+    const ssize_t n = ::read(file.get(), bytes.data() + used, bytes.capacity() - used);
     if (n < 0) {
       if (errno == EINTR) continue;
       fail(errno == EISDIR ? base::err::kPathFileAccess : base::err::kDeviceIO, path);
@@ -225,8 +230,39 @@ std::string readFileBytes(std::string_view path) {
     if (n == 0) break;
     used += static_cast<std::size_t>(n);
   }
-  out.resize(used);
-  return out;
+  return used;
+}
+
+struct StringBytes {
+  std::string text;
+  char* data() { return text.data(); }
+  std::size_t capacity() const { return text.size(); }
+  void grow(std::size_t to, std::size_t /*used*/) { text.resize(to); }
+};
+
+struct BlockBytes {
+  LargeBlock block;
+  char* data() { return reinterpret_cast<char*>(block.data()); }
+  std::size_t capacity() const { return block.size(); }
+  void grow(std::size_t to, std::size_t used) {
+    LargeBlock bigger(to);
+    if (used) std::memcpy(bigger.data(), block.data(), used);
+    block = std::move(bigger);
+  }
+};
+
+}  // namespace
+
+std::string readFileBytes(std::string_view path) {
+  StringBytes bytes;
+  bytes.text.resize(readWhole(path, bytes));
+  return std::move(bytes.text);
+}
+
+ByteBlock readFileBlock(std::string_view path) {
+  BlockBytes bytes;
+  const std::size_t used = readWhole(path, bytes);
+  return {std::move(bytes.block), used};
 }
 
 void writeFileBytes(std::string_view path, std::string_view bytes) {

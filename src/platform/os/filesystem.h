@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os/large_block.h"
+
 namespace os {
 
 // The path as this system's calls take it: every "\" becomes "/".
@@ -35,6 +37,8 @@ void setModuleFolder(std::string folder);
 // file, the message saying what it is ("... is a folder, not a file"; a device, a
 // pipe, a socket).
 std::string readFileBytes(std::string_view path);
+// The same, in a large block: for a large file kept whole while it is used.
+ByteBlock readFileBlock(std::string_view path);
 // Replaces the content of an existing file; appends to an existing file. Neither
 // ever creates a file: a missing one raises as readFileBytes does. Raises 75 when
 // the file cannot be written (a file without any write permission bit is

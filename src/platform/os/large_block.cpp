@@ -1,0 +1,62 @@
+#include "platform/os/large_block.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+namespace os {
+namespace {
+
+std::size_t pageSize() { return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)); }
+
+std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+
+}  // namespace
+
+LargeBlock::LargeBlock(std::size_t bytes) {
+  if (bytes == 0) return;
+  const bool huge = bytes >= kHugePage;
+  const std::size_t size = roundUp(bytes, huge ? kHugePage : pageSize());
+  // A huge block is mapped with room to spare, and the spare cut off both ends.
+  const std::size_t mapped = huge ? size + kHugePage : size;
+  void* at = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (at == MAP_FAILED) throw std::bad_alloc();
+  auto* first = static_cast<std::byte*>(at);
+  if (huge) {
+    const auto address = reinterpret_cast<std::uintptr_t>(first);
+    auto* aligned = first + (roundUp(address, kHugePage) - address);
+    if (aligned != first) ::munmap(first, static_cast<std::size_t>(aligned - first));
+    if (const std::size_t tail = mapped - size - static_cast<std::size_t>(aligned - first))
+      ::munmap(aligned + size, tail);
+    first = aligned;
+    // Only advice: without huge pages the block works all the same.
+    (void)::madvise(first, size, MADV_HUGEPAGE);
+  }
+  data_ = first;
+  size_ = size;
+}
+
+std::size_t nextBlockSize(std::size_t last, std::size_t need) {
+  constexpr std::size_t kFirst = std::size_t{64} << 10;
+  constexpr std::size_t kLargest = std::size_t{8} << 20;
+  const std::size_t doubled = last == 0 ? kFirst : std::min(kLargest, std::max(kFirst, 2 * last));
+  return std::max(doubled, need);
+}
+
+ByteBlock ByteBlock::copyOf(std::string_view text) {
+  LargeBlock block(text.size());
+  if (!text.empty()) std::memcpy(block.data(), text.data(), text.size());
+  return {std::move(block), text.size()};
+}
+
+void LargeBlock::release() noexcept {
+  if (data_) ::munmap(data_, size_);
+  data_ = nullptr;
+  size_ = 0;
+}
+
+}  // namespace os

@@ -1,0 +1,64 @@
+// Memory of its own mapping for large, long-lived data (a drawing's bytes, its
+// tags and nodes). Blocks of 2 MiB and more are aligned so that the kernel may
+// back them with huge pages: a drawing of many megabytes is then touched with a
+// fault per 2 MiB instead of one per page.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <utility>
+
+namespace os {
+
+class LargeBlock {
+ public:
+  static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+  LargeBlock() = default;
+  // At least `bytes` (rounded up to whole pages), zero-filled as fresh pages are.
+  // Throws std::bad_alloc when the system has no room.
+  explicit LargeBlock(std::size_t bytes);
+  ~LargeBlock() { release(); }
+  LargeBlock(LargeBlock&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+  LargeBlock& operator=(LargeBlock&& other) noexcept {
+    if (this != &other) {
+      release();
+      data_ = std::exchange(other.data_, nullptr);
+      size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+  }
+  LargeBlock(const LargeBlock&) = delete;
+  LargeBlock& operator=(const LargeBlock&) = delete;
+
+  std::byte* data() const { return data_; }
+  std::size_t size() const { return size_; }  // what may be used, from data()
+
+ private:
+  void release() noexcept;
+
+  std::byte* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// The size of the next block of a store that grows by blocks: twice the last
+// (from 64 KiB up to 8 MiB, so that a small drawing takes little and a large one
+// few blocks), and at least `need`.
+std::size_t nextBlockSize(std::size_t last, std::size_t need);
+
+// Bytes kept in a large block: a file read whole, or a copy of a text.
+class ByteBlock {
+ public:
+  ByteBlock() = default;
+  ByteBlock(LargeBlock block, std::size_t size) : block_(std::move(block)), size_(size) {}
+  static ByteBlock copyOf(std::string_view text);
+
+  std::string_view view() const { return {reinterpret_cast<const char*>(block_.data()), size_}; }
+
+ private:
+  LargeBlock block_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace os
