@@ -287,6 +287,7 @@ void replaceFileBytes(std::string_view path, std::string_view bytes) {
 }
 
 void replaceFile(std::string_view path, const std::function<void(const ByteSink&)>& produce) {
+  constexpr off_t kWriteBehind = off_t{4} << 20;
   fs::path target(checkedNative(path));
   std::error_code ec;
   // A link is followed: the file it names gets the new content.
@@ -324,9 +325,16 @@ void replaceFile(std::string_view path, const std::function<void(const ByteSink&
   try {
     if (existed) (void)::fchmod(file.get(), st.st_mode & 07777);
     off_t offset = 0;
+    off_t flushed = 0;
     produce([&](std::string_view bytes) {
       writeFrom(file.get(), offset, bytes, path);
       offset += static_cast<off_t>(bytes.size());
+      // The disk starts on what is written while the rest is made, so that the
+      // sync at the end has little left to wait for. Only a hint: errors show there.
+      if (offset - flushed >= kWriteBehind) {
+        (void)::sync_file_range(file.get(), flushed, offset - flushed, SYNC_FILE_RANGE_WRITE);
+        flushed = offset;
+      }
     });
     if (::fsync(file.get()) != 0) failWrite(errno, path);
     if (file.close() != 0) failWrite(errno, path);
