@@ -260,10 +260,10 @@ void Importer::copyEntity(const EntityNode& e, BlockDef& into, const std::string
   n->rec.dirty = true;
   n->kind = e.kind;
   n->doc = &to_;
-  n->handleText = handle;
+  n->handleValue = dxf::parseHandle(handle).value_or(0);
   n->block = &into;
   n->parent = parent;
-  if (auto h = dxf::parseHandle(handle)) to_.handles.set(*h, n.get());
+  if (n->handleValue) to_.handles.set(n->handleValue, n.get());
   to_.nodes.push_back(n);
   to_.order.before[into.endIndex].push_back(DrawingData::Piece{nullptr, n.get()});
   if (!parent) {

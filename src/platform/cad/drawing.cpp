@@ -56,7 +56,7 @@ NodePtr newEntity(DrawingData& d, Kind kind, const std::vector<dxf::Tag>& tags, 
   n->rec.dirty = true;
   n->kind = kind;
   n->doc = &d;
-  n->handleText = std::move(handle);
+  n->handleValue = dxf::parseHandle(handle).value_or(0);
   return n;
 }
 
@@ -265,7 +265,7 @@ void DrawingData::place(SpaceImpl& space, const NodePtr& node, const std::string
   auto adopt = [&](const NodePtr& n) {
     list.push_back(Piece{nullptr, n.get()});
     nodes.push_back(n);
-    if (auto h = dxf::parseHandle(n->handleText)) handles.set(*h, n.get());
+    if (n->handleValue) handles.set(n->handleValue, n.get());
   };
   adopt(node);
   for (auto& c : node->children) adopt(c);

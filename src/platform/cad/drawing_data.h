@@ -56,10 +56,10 @@ class EntityNode final : public Entity, public std::enable_shared_from_this<Enti
   BlockDef* block = nullptr;       // entities of a block definition
   EntityNode* parent = nullptr;    // ATTRIB, VERTEX, SEQEND
   std::vector<std::shared_ptr<EntityNode>> children;  // ATTRIBs or VERTEXes, then SEQEND
-  std::string handleText;
+  std::uint64_t handleValue = 0;  // 0 until it has one
   const std::string* indexKey = nullptr;  // the key of the byGroupTwo bucket that holds it
 
-  const std::string& handle() const override { return handleText; }
+  std::string handle() const override { return handleValue ? dxf::formatHandle(handleValue) : std::string(); }
   bool erased() const override { return gone; }
   std::string typeName() const override { return objectName(); }
   base::Value get(std::string_view member) override;

@@ -157,7 +157,7 @@ NodePtr Loader::makeNode(dxf::Record&& r) {
   const std::uint64_t h = registerHandle(n->rec, 5);
   if (!repeats_.empty() && repeats_.back().rec == &n->rec) repeats_.back().node = n.get();
   if (h) {
-    n->handleText = dxf::formatHandle(h);
+    n->handleValue = h;
     d_.handles.byValue.emplace_back(h, n.get());  // ordered once all are known
   }
   d_.nodes.push_back(n);
@@ -355,8 +355,8 @@ void Loader::handles() {
     t = d_.tag(t.code, h);
     r.rec->dirty = true;
     if (r.node) {
-      r.node->handleText = h;
-      d_.handles.byValue.emplace_back(dxf::parseHandle(h).value_or(0), r.node);
+      r.node->handleValue = dxf::parseHandle(h).value_or(0);
+      d_.handles.byValue.emplace_back(r.node->handleValue, r.node);
     }
   }
   if (!repeats_.empty()) {
@@ -369,9 +369,9 @@ void Loader::handles() {
     d_.warnings.push_back(d_.fileName + ":" + std::to_string(r.line) + ": " + what);
   }
   for (auto& n : d_.nodes)
-    if (n->handleText.empty()) {
-      n->handleText = d_.allocateHandle();
-      d_.handles.byValue.emplace_back(dxf::parseHandle(n->handleText).value_or(0), n.get());
+    if (!n->handleValue) {
+      n->handleValue = d_.handles.next++;
+      d_.handles.byValue.emplace_back(n->handleValue, n.get());
     }
   // Each handle once: the repeated ones of R12 were left out and given fresh ones.
   std::sort(d_.handles.byValue.begin(), d_.handles.byValue.end(),

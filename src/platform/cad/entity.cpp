@@ -572,7 +572,7 @@ base::Value EntityNode::get(std::string_view m) {
   for (auto method : kMethods)
     if (same(m, method)) return call(m, {});
   if (same(m, "ObjectName")) return base::Value(objectName());
-  if (same(m, "Handle")) return base::Value(handleText);
+  if (same(m, "Handle")) return base::Value(handle());
   if (same(m, "Layer")) return base::Value(layer());
   if (same(m, "Color")) return base::Value(static_cast<std::int32_t>(color()));
   if (same(m, "Visible")) return base::Value(integer(60, 0) == 0);

@@ -35,7 +35,7 @@ inline constexpr int kErrNoInterface = -2147221005;     // GetInterfaceObject: u
 // kind lacks raises 438; any member of an erased entity raises kErrObjectErased.
 class Entity : public base::Object {
  public:
-  virtual const std::string& handle() const = 0;
+  virtual std::string handle() const = 0;
   virtual bool erased() const = 0;
 };
 using EntityPtr = std::shared_ptr<Entity>;

@@ -29,7 +29,7 @@ std::vector<std::string> DrawingData::listEntities(std::optional<Point> at, doub
   for (const EntityNode* e : topLevel) {
     if (e->gone) continue;
     if (at && !(pickDistance(*e, *at) <= radius)) continue;
-    std::string line = e->handleText + " " + std::string(e->rec.type()) + " layer " + user::quote(e->layer()) +
+    std::string line = e->handle() + " " + std::string(e->rec.type()) + " layer " + user::quote(e->layer()) +
                        " at " + user::point(e->referencePoint());
     if (e->kind == Kind::Insert || e->kind == Kind::Dimension) {
       const BlockDef* b = e->referencedBlock();
