@@ -304,12 +304,19 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
   // One line from pos: its text without the line end; false at the end of the input.
   auto getLine = [&](std::string_view& text) -> bool {
     if (pos >= n) return false;
-    const void* hit = std::memchr(src.data() + pos, '\n', n - pos);
-    std::size_t end = hit ? static_cast<const char*>(hit) - src.data() : n;
-    std::size_t stop = end;
-    if (stop > pos && src[stop - 1] == '\r') --stop;
-    text = src.substr(pos, stop - pos);
-    pos = hit ? end + 1 : n;
+    // Most lines are a few bytes: a plain loop finds their end sooner than a call.
+    const char* const first = src.data() + pos;
+    const char* const last = src.data() + n;
+    const char* end = first;
+    for (const char* near = std::min(last, first + 24); end != near && *end != '\n';) ++end;
+    if (end != last && *end != '\n') {
+      const void* hit = std::memchr(end, '\n', static_cast<std::size_t>(last - end));
+      end = hit ? static_cast<const char*>(hit) : last;
+    }
+    const char* stop = end;
+    if (stop > first && stop[-1] == '\r') --stop;
+    text = std::string_view(first, static_cast<std::size_t>(stop - first));
+    pos = end == last ? n : static_cast<std::size_t>(end - src.data()) + 1;
     ++line;
     return true;
   };
