@@ -93,13 +93,18 @@ std::vector<std::string_view> splitLines(std::string_view text) {
 
 std::string FormatBlockData(std::string_view blockName, const Fields& titles,
                             const std::vector<Fields>& rows) {
+  return FormatBlockData(blockName, titles, rows.size(), [&](std::size_t i) { return rows[i]; });
+}
+
+std::string FormatBlockData(std::string_view blockName, const Fields& titles, std::size_t count,
+                            const std::function<Fields(std::size_t)>& row) {
   std::string text;
   text += kBlockDataTitle;
   text += kTab;
   text += blockName;
   text += kLineEnd;
   appendLine(text, titles);
-  for (const Fields& row : rows) appendLine(text, row);
+  for (std::size_t i = 0; i < count; ++i) appendLine(text, row(i));
   return base::utf8ToCp1252(text);
 }
 

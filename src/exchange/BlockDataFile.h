@@ -5,6 +5,7 @@
 // quoting and no escape, so a tab or a line end inside a value splits it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,10 @@ inline constexpr std::string_view kBlockDataTitle = "Données du bloc ";
 // become '?'). Cells are written as they stand.
 std::string FormatBlockData(std::string_view blockName, const Fields& titles,
                             const std::vector<Fields>& rows);
+// The same with `count` rows, each asked of `row` (from 0) when it is written:
+// a large table is not copied whole first.
+std::string FormatBlockData(std::string_view blockName, const Fields& titles, std::size_t count,
+                            const std::function<Fields(std::size_t)>& row);
 
 // Creates or replaces the file whole; a failure leaves the old file (or none) as
 // it was and raises the file system's error, naming the path.

@@ -226,14 +226,14 @@ void fmExtract::BtnSave_Click() {
     const auto failed = base::attempt([&] {
       Fields titles;
       for (int c = 1; c <= ListView2.columnCount(); ++c) titles.push_back(ListView2.column(c).text);
-      std::vector<Fields> rows;
-      for (int r = 1; r <= ListView2.rowCount(); ++r) {
-        const ui::ListItem& item = ListView2.row(r);
+      const auto row = [&](std::size_t r) {
+        const ui::ListItem& item = ListView2.row(static_cast<int>(r) + 1);
         Fields cells{item.text()};
         for (int c = 2; c <= ListView2.columnCount(); ++c) cells.push_back(item.subItem(c - 1));
-        rows.push_back(std::move(cells));
-      }
-      WriteBlockDataFile(path, FormatBlockData(Label1.caption(), titles, rows));
+        return cells;
+      };
+      WriteBlockDataFile(path, FormatBlockData(Label1.caption(), titles,
+                                               static_cast<std::size_t>(ListView2.rowCount()), row));
     });
     if (failed) {
       on([&] {

@@ -20,7 +20,11 @@ std::string ListItem::subItem(int i) const {
 void ListItem::setSubItem(int i, std::string text) {
   if (i < 1 || i >= owner_->columnCount()) outOfRange();
   auto at = static_cast<std::size_t>(i - 1);
-  if (subItems_.size() <= at) subItems_.resize(at + 1);
+  if (subItems_.size() <= at) {
+    // Rows are filled column by column: room for all at once.
+    subItems_.reserve(static_cast<std::size_t>(owner_->columnCount() - 1));
+    subItems_.resize(at + 1);
+  }
   subItems_[at] = std::move(text);
 }
 
