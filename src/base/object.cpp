@@ -12,8 +12,7 @@ Value Object::get(std::string_view) { raise(err::kNoSuchMember); }
 void Object::set(std::string_view, const Value&) { raise(err::kNoSuchMember); }
 Value Object::call(std::string_view, std::span<const Value>) { raise(err::kNoSuchMember); }
 
-bool sameMember(std::string_view a, std::string_view b) noexcept {
-  if (a.size() != b.size()) return false;
+bool sameMemberLetters(std::string_view a, std::string_view b) noexcept {
   for (std::size_t i = 0; i < a.size(); ++i) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
     if (lower(a[i]) != lower(b[i])) return false;

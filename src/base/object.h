@@ -25,6 +25,10 @@ class Object {
 };
 
 // ASCII case-insensitive equality, for member names.
-bool sameMember(std::string_view a, std::string_view b) noexcept;
+bool sameMemberLetters(std::string_view a, std::string_view b) noexcept;  // of equal sizes
+// Inline for the size test, which settles most of the many names a call is compared with.
+inline bool sameMember(std::string_view a, std::string_view b) noexcept {
+  return a.size() == b.size() && sameMemberLetters(a, b);
+}
 
 }  // namespace base

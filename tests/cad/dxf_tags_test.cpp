@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -69,6 +70,32 @@ TEST(FormatReal, TheBufferFormEqualsTheStringForm) {
   EXPECT_EQ(formatReal(-0.0, text), "0.0");
   EXPECT_EQ(formatReal(2.5, text), "2.5");
   EXPECT_EQ(formatReal(100.0, text), "100.0");
+}
+
+// Whole numbers have a short way of their own; it must spell them as the shortest
+// form does: the digits, ".0", and the exponent form once that is shorter.
+TEST(FormatReal, WholeNumbersAreSpelledAsTheShortestFormSpellsThem) {
+  const auto general = [](double v) {
+    char buffer[32];
+    std::string s(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
+    const std::size_t e = s.find('e');
+    std::string mantissa = s.substr(0, e);
+    if (mantissa.find('.') == std::string::npos) mantissa += ".0";
+    if (e == std::string::npos) return mantissa;
+    std::string exponent = s.substr(e + 1);
+    if (exponent[0] != '-' && exponent[0] != '+') exponent = "+" + exponent;
+    return mantissa + "E" + exponent;
+  };
+  RealText text;
+  for (int i = -120000; i <= 120000; ++i) {
+    if (i == 0) continue;
+    const double v = i;
+    ASSERT_EQ(formatReal(v, text), general(v)) << i;
+  }
+  for (double v : {99999.0, 100000.0, 1e6, -1e6, 1e15, 99999.5, 0.5, -1e5 + 0.5})
+    EXPECT_EQ(formatReal(v, text), general(v)) << v;
+  EXPECT_EQ(formatReal(1e6, text), "1.0E+06");
+  EXPECT_EQ(formatReal(-42.0, text), "-42.0");
 }
 
 // The value type of each group code, at both ends of every range and outside them.

@@ -258,6 +258,13 @@ std::optional<std::uint64_t> parseHandle(std::string_view text) {
 
 std::string_view formatReal(double value, RealText& text) {
   if (value == 0) return "0.0";
+  // A whole number of up to five digits is its digits: in that range the
+  // shortest form is never the exponent one, and such numbers are common.
+  if (value > -1e5 && value < 1e5 && value == static_cast<double>(static_cast<int>(value))) {
+    char* out = std::to_chars(text.room, text.room + sizeof text.room, static_cast<int>(value)).ptr;
+    out = std::copy_n(".0", 2, out);
+    return {text.room, static_cast<std::size_t>(out - text.room)};
+  }
   char buffer[32];
   const char* digits = buffer;
   const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
