@@ -4,8 +4,10 @@
 // attribute copy, save), the extraction (load, pick, select all, write the block
 // data file) and the re-insertion of an N-row data file (load, block list, read
 // the file, insert, save).
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "acad/mGlobals.h"
 #include "exchange/fmExtract.h"
@@ -85,8 +87,12 @@ void BM_ReInsert(benchmark::State& state) {
   fs::remove(out);
 }
 
+// On a machine shared with others the best of a few runs is the steady figure.
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Arg(3000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+  b->Repetitions(3)->ComputeStatistics("min", [](const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+  });
 }
 BENCHMARK(BM_Replace)->Apply(Sizes);
 BENCHMARK(BM_Extract)->Apply(Sizes);
