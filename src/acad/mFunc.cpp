@@ -152,13 +152,31 @@ std::string BrowseBlockFile(ui::CommonDialog& dlg, std::string_view initDir, std
 }
 
 std::vector<std::string> SplitString(std::string_view delimiter, std::string_view text) {
-  const auto chars = characters(text);
-  if (chars.size() > kMaxInteger) base::raise(base::err::kOverflow);
+  // No text has more characters than bytes: most need no count.
+  if (text.size() > kMaxInteger && characters(text).size() > kMaxInteger)
+    base::raise(base::err::kOverflow);
   // Only a delimiter of exactly one character ever matches.
   const bool oneChar = characters(delimiter).size() == 1;
-  std::vector<std::string> fields(1);
-  for (auto c : chars) {
-    if (oneChar && c == delimiter)
+  std::vector<std::string> fields;
+  if (!oneChar) {
+    fields.emplace_back(text);
+    return fields;
+  }
+  // An ASCII character or a whole UTF-8 sequence never starts inside another
+  // character, so it is found as bytes; a stray byte is looked for character by
+  // character, as it may also be part of one.
+  const bool stray = delimiter.size() == 1 && static_cast<unsigned char>(delimiter[0]) >= 0x80;
+  if (!stray) {
+    for (std::size_t from = 0;;) {
+      const std::size_t at = text.find(delimiter, from);
+      fields.emplace_back(text.substr(from, at == std::string_view::npos ? at : at - from));
+      if (at == std::string_view::npos) return fields;
+      from = at + delimiter.size();
+    }
+  }
+  fields.emplace_back();
+  for (auto c : characters(text)) {
+    if (c == delimiter)
       fields.emplace_back();
     else
       fields.back() += c;

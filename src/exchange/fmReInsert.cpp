@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "acad/mFunc.h"
@@ -419,19 +420,26 @@ void fmReInsert::ListView1_BeforeLabelEdit(bool& cancel) { cancel = true; }
 void fmReInsert::ListView1_ItemClick(ui::ListItem& item) { ComboBox1.setText(item.subItem(1)); }
 
 std::string fmReInsert::GetParamValue(std::string_view name, int line) const {
+  return ParamValue(FindParam(name), line);
+}
+
+fmReInsert::ParamSource fmReInsert::FindParam(std::string_view name) const {
   const int rows = ListView1.rowCount();
   for (int k = 1; k <= rows; ++k) {
     const ui::ListItem& row = ListView1.row(k);
     if (!base::equalsExact(row.text(), name)) continue;
     std::string mapping = row.subItem(1);
-    for (int c = 1; c <= ListView2.columnCount(); ++c) {
-      if (!base::equalsExact(ListView2.column(c).text, mapping)) continue;
-      const ui::ListItem& data = ListView2.row(line);
-      return c == 1 ? data.text() : data.subItem(c - 1);
-    }
-    return mapping;
+    for (int c = 1; c <= ListView2.columnCount(); ++c)
+      if (base::equalsExact(ListView2.column(c).text, mapping)) return {c, std::move(mapping)};
+    return {0, std::move(mapping)};
   }
   base::raise(base::err::kInvalidCall, "No mapping row is named " + std::string(name));
+}
+
+std::string fmReInsert::ParamValue(const ParamSource& source, int line) const {
+  if (source.column == 0) return source.text;
+  const ui::ListItem& data = ListView2.row(line);
+  return source.column == 1 ? data.text() : data.subItem(source.column - 1);
 }
 
 // Enabled (keeping its tick) unless all three offsets read as zero.
@@ -465,8 +473,16 @@ void fmReInsert::BtnInsert_Click() {
   const std::string name = TxtName.text();
   std::string message = lang::GetLngString(kMsgDone) + std::string(kLineEnd);
   user::Icon icon = user::Icon::Information;
+  // The mapping stays as it is while the lines are inserted: each name is
+  // looked up once (a name without a row is looked up, and fails, every time).
+  std::unordered_map<std::string, ParamSource> sources;
+  const auto value = [&](std::string_view parameter, int line) {
+    auto it = sources.find(std::string(parameter));
+    if (it == sources.end()) it = sources.emplace(parameter, FindParam(parameter)).first;
+    return ParamValue(it->second, line);
+  };
   const auto number = [&](std::string_view parameter, int line) {
-    return base::toNumber(GetParamValue(parameter, line));
+    return base::toNumber(value(parameter, line));
   };
   const int lines = ListView2.rowCount();
   for (int n = 1; n <= lines; ++n) {
@@ -489,7 +505,7 @@ void fmReInsert::BtnInsert_Click() {
       const cad::EntityPtr reference =
           acad::ModelSpace().InsertBlock(point, name, xScale, yScale, zScale, rotation);
       for (const base::ObjectPtr& a : acad::GetAttributes(reference))
-        acad::SetTextString(a, base::Value(GetParamValue(acad::TagString(a), n)));
+        acad::SetTextString(a, base::Value(value(acad::TagString(a), n)));
       acad::Update(reference);
     });
     if (failed) {

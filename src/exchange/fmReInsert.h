@@ -86,6 +86,15 @@ class fmReInsert : public ui::Form {
   void BtnClose_Click();
 
  private:
+  // Where GetParamValue takes a name's value from: a column of the data (from
+  // 1), else the mapping text itself (column 0). Raises as GetParamValue.
+  struct ParamSource {
+    int column = 0;
+    std::string text;
+  };
+  ParamSource FindParam(std::string_view name) const;
+  std::string ParamValue(const ParamSource& source, int line) const;
+
   void AddParameterRows();
   void UpdateInsertButton();
   void BuildRowsFor(const cad::EntityPtr& reference);

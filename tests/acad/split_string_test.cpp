@@ -34,6 +34,10 @@ TEST(SplitString, KeepsEveryFieldBetweenDelimiters) {
       {"A", "aAa", {"a", "a"}},
       {"a", "AAA", {"AAA"}},
       {";", "é;ü", {"é", "ü"}},
+      // A stray byte is a character of its own, never a part of another.
+      {"\xC3", "a\xC3" "b\xC3\xA9" "c", {"a", "b\xC3\xA9" "c"}},
+      {"\xA9", "\xC3\xA9\xA9x", {"\xC3\xA9", "x"}},
+      {"é", "\xE0\xC3\xA9x", {"\xE0", "x"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(acad::SplitString(c.delimiter, c.text), c.fields)
