@@ -342,27 +342,47 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
     r.dirty = false;
   };
 
+  // The common group code line, up to three digits after blanks and a line end,
+  // read in one pass; false (and nothing read) for any other.
+  auto shortCode = [&](int& code) -> bool {
+    const char* p = src.data() + pos;
+    const char* const last = src.data() + n;
+    while (p != last && *p == ' ') ++p;
+    const char* const digits = p;
+    int value = 0;
+    while (p != last && p - digits < 3 && isDigit(*p)) value = value * 10 + (*p++ - '0');
+    if (p == digits) return false;
+    if (p != last && *p == '\r') ++p;
+    if (p == last || *p != '\n') return false;
+    code = value;
+    pos = static_cast<std::size_t>(p - src.data()) + 1;
+    ++line;
+    return true;
+  };
+
   while (pos < n) {
     const std::size_t codeStart = pos;
     const std::size_t codeLine = line;
-    std::string_view codeText;
-    getLine(codeText);
     int code = 0;
-    if (const auto plain = plainCode(codeText)) {
-      code = *plain;
-    } else {
-      const std::string_view trimmed = trim(codeText);
-      auto [p, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), code);
-      if (trimmed.empty() || ec != std::errc() || p != trimmed.data() + trimmed.size()) {
-        if (trimmed.empty() && pos >= n && codeText.empty()) {  // a blank last line: kept as the tail
-          flush(codeStart);
-          layout.tail = codeStart;
-          return out;
+    std::string_view codeText;
+    if (!shortCode(code)) {
+      getLine(codeText);
+      if (const auto plain = plainCode(codeText)) {
+        code = *plain;
+      } else {
+        const std::string_view trimmed = trim(codeText);
+        auto [p, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), code);
+        if (trimmed.empty() || ec != std::errc() || p != trimmed.data() + trimmed.size()) {
+          if (trimmed.empty() && pos >= n && codeText.empty()) {  // a blank last line: kept as the tail
+            flush(codeStart);
+            layout.tail = codeStart;
+            return out;
+          }
+          fail(fileName, codeLine, "group code expected, found " + shown(codeText));
         }
-        fail(fileName, codeLine, "group code expected, found " + shown(codeText));
+        if (code < -32768 || code > 32767)
+          fail(fileName, codeLine, "group code out of range: " + shown(codeText));
       }
-      if (code < -32768 || code > 32767)
-        fail(fileName, codeLine, "group code out of range: " + shown(codeText));
     }
     if (code > 32767) fail(fileName, codeLine, "group code out of range: " + shown(codeText));
     std::string_view value;
