@@ -8,6 +8,9 @@ namespace {
 
 // Pieces of about this size go to the sink: few writes, little memory.
 constexpr std::size_t kPiece = 1 << 20;
+// Unchanged records that follow each other in the source over this many bytes
+// go to the sink straight from it, without a copy.
+constexpr std::size_t kDirect = std::size_t{64} << 10;
 
 }  // namespace
 
@@ -26,29 +29,47 @@ void DrawingData::serialize(const std::function<void(std::string_view)>& sink) {
     out.clear();
   };
   const std::string_view src = source;
-  const std::string_view head = src.substr(0, prefix);
+  // Source bytes [runBegin, runEnd) of unchanged records not yet written.
+  std::size_t runBegin = 0;
+  std::size_t runEnd = 0;
+  auto closeRun = [&] {
+    if (runBegin == runEnd) return;
+    const std::string_view run = src.substr(runBegin, runEnd - runBegin);
+    runBegin = runEnd = 0;
+    if (run.size() < kDirect) {
+      out.append(run);
+      if (out.size() >= kPiece) flush();
+      return;
+    }
+    flush();
+    sink(run);
+    last = run.back();
+    written += run.size();
+  };
   auto write = [&](const Piece& p) {
     const dxf::Record& r = p.node ? p.node->rec : *p.rec;
     if (p.node && p.node->gone) return;
-    // After a last line that had no line end, a record written from its groups starts on a line of its own.
-    if (r.dirty && written + out.size() > prefix && (out.empty() ? last : out.back()) != '\n')
-      out.append(layout.eol);
-    if (!r.dirty && r.end - r.begin >= kPiece) {  // a large record unchanged: straight from the source
-      flush();
-      sink(src.substr(r.begin, r.end - r.begin));
-      last = src[r.end - 1];
-      written += r.end - r.begin;
+    if (!r.dirty) {
+      if (runBegin == runEnd || r.begin != runEnd) {
+        closeRun();
+        runBegin = r.begin;
+      }
+      runEnd = r.end;
       return;
     }
+    closeRun();
+    // After a last line that had no line end, a record written from its groups starts on a line of its own.
+    if (written + out.size() > prefix && (out.empty() ? last : out.back()) != '\n') out.append(layout.eol);
     dxf::writeRecord(out, src, r, layout.eol);
     if (out.size() >= kPiece) flush();
   };
-  out.append(head);
+  out.append(src.substr(0, prefix));
   for (std::size_t i = 0; i <= order.seq.size(); ++i) {
     if (auto it = order.before.find(i); it != order.before.end())
       for (const Piece& p : it->second) write(p);
     if (i < order.seq.size()) write(order.seq[i]);
   }
+  closeRun();
   out.append(src.substr(std::min(layout.tail, src.size())));
   flush();
 }
