@@ -1,13 +1,16 @@
 // The reader's tag storage: records' runs in one store, moved to storage of their
-// own only when they grow; the numbers as the writer spells them.
+// own only when they grow; the numbers as the writer spells and the reader reads them.
 #include "platform/cad/dxf_tags.h"
 
 #include <gtest/gtest.h>
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cad::dxf {
@@ -96,6 +99,46 @@ TEST(FormatReal, WholeNumbersAreSpelledAsTheShortestFormSpellsThem) {
     EXPECT_EQ(formatReal(v, text), general(v)) << v;
   EXPECT_EQ(formatReal(1e6, text), "1.0E+06");
   EXPECT_EQ(formatReal(-42.0, text), "-42.0");
+}
+
+// Reals are read as from_chars reads them, bit for bit: the short way taken for
+// plain decimals must give the same double, and the same refusals.
+TEST(ParseReal, ReadsEveryDecimalAsFromCharsDoes) {
+  const auto reference = [](std::string_view text) -> std::optional<double> {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+      text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty() || text.front() == '+') return std::nullopt;
+    double v = 0;
+    const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || p != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+  };
+  const auto same = [](std::optional<double> a, std::optional<double> b) {
+    if (!a || !b) return !a && !b;
+    return std::signbit(*a) == std::signbit(*b) && *a == *b;
+  };
+  std::vector<std::string> texts = {"0", "-0", "-0.0", "0.1", "0.3", "1.", ".5", "-.5", "-", ".",
+                                    "", "1..2", "+1", "++1", "-+1", " 2.5 ", "1.5\r", "1e5",
+                                    "123456789012345", "1234567890123456", "0.000000000000001",
+                                    "999999999999999.9", "4503599627370497.5", "12.5x", "1,5"};
+  // Digits of every count up to 17 around a point anywhere, from a fixed sequence.
+  std::uint64_t state = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    const int count = 1 + static_cast<int>((state >> 33) % 17);
+    const int point = static_cast<int>((state >> 40) % (count + 2)) - 1;  // -1: none
+    std::string t = (state >> 63) ? "-" : "";
+    std::uint64_t digits = state ^ (state >> 21);
+    for (int k = 0; k < count; ++k, digits /= 10) {
+      if (k == point) t += '.';
+      t += static_cast<char>('0' + digits % 10);
+    }
+    if (point == count) t += '.';
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts) ASSERT_TRUE(same(parseReal(t), reference(t))) << "'" << t << "'";
 }
 
 // The value type of each group code, at both ends of every range and outside them.

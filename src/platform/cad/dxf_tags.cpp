@@ -225,10 +225,45 @@ void fail(std::string_view fileName, std::size_t line, std::string_view what) {
   base::raise(kErrBadFile, std::move(message));
 }
 
+namespace {
+
+// Up to 15 digits without an exponent: the digits as a whole number and the
+// power of ten they are divided by are both exact in a double, so the quotient is
+// the correctly rounded value, which from_chars gives too. None for other texts.
+std::optional<double> plainDecimal(std::string_view text) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  std::uint64_t digits = 0;
+  int count = 0;
+  int fraction = 0;
+  bool point = false;
+  for (; p != end; ++p) {
+    if (isDigit(*p)) {
+      if (++count > 15) return std::nullopt;
+      digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+      fraction += point;
+    } else if (*p == '.' && !point) {
+      point = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (count == 0) return std::nullopt;
+  const double v = static_cast<double>(digits) / kPowers[fraction];
+  return negative ? -v : v;
+}
+
+}  // namespace
+
 std::optional<double> parseReal(std::string_view text) {
   text = trim(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty() || text.front() == '+') return std::nullopt;
+  if (const auto plain = plainDecimal(text)) return plain;
   double v = 0;
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || p != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;

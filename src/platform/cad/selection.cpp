@@ -164,7 +164,8 @@ void SelectionSetImpl::SelectOnScreen(const Filter& filter) {
       case user::SelectionAnswer::Kind::Window: {
         const SpaceImpl* model = d_->spaces.model.get();
         addEach(candidates(f), [&](const EntityNode& e) {
-          return !e.gone && e.space == model && insideWindow(e, a.corner1, a.corner2) && f.matches(e);
+          // The filter first: it is cheaper than the geometry.
+          return !e.gone && e.space == model && f.matches(e) && insideWindow(e, a.corner1, a.corner2);
         });
         return;
       }
