@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <string_view>
 #include <system_error>
+#include <type_traits>
 
 #include "base/error.h"
 #include "base/thread_state.h"
@@ -21,12 +24,8 @@ struct Decimal {
   int exponent = 0;
 };
 
-template <class T>
-Decimal decimalForm(T value, int precision) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific,
-                               precision - 1);
-  const std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
+// The sign, digits and exponent of a text of to_chars' scientific form.
+Decimal readScientific(std::string_view s) {
   Decimal d;
   std::size_t i = 0;
   if (s[i] == '-') d.negative = true, ++i;
@@ -34,6 +33,27 @@ Decimal decimalForm(T value, int precision) {
     if (s[i] != '.') d.digits += s[i];
   std::from_chars(s.data() + i + (s[i + 1] == '+' ? 2 : 1), s.data() + s.size(), d.exponent);
   return d;
+}
+
+template <class T>
+Decimal decimalForm(T value, int precision) {
+  char buf[64];
+  // A normal double is within half a unit of its 15th digit of its shortest
+  // form: when that form has at most 15 digits, it is the rounding, found much
+  // faster than a rounding to a precision is.
+  if constexpr (std::is_same_v<T, double>) {
+    if (precision == 15 && std::fabs(value) >= std::numeric_limits<double>::min()) {
+      const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+      Decimal d = readScientific({buf, static_cast<std::size_t>(r.ptr - buf)});
+      if (d.digits.size() <= 15) {
+        d.digits.append(15 - d.digits.size(), '0');
+        return d;
+      }
+    }
+  }
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific,
+                               precision - 1);
+  return readScientific({buf, static_cast<std::size_t>(r.ptr - buf)});
 }
 
 template <class T>

@@ -51,6 +51,9 @@ TEST(DoubleText, FifteenDigitsNoTrailingZerosAndExponentOutsideRange) {
       {std::numeric_limits<double>::max(), "1.79769313486232E+308", "1,79769313486232E+308"},
       {1234.567, "1234.567", "1234,567"},
       {1e14, "100000000000000", "100000000000000"},
+      // Below the normal range a double has fewer digits than 15 of its own.
+      {5e-324, "4.94065645841247E-324", "4,94065645841247E-324"},
+      {1.5249677796211152e-310, "1.52496777962112E-310", "1,52496777962112E-310"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(toText(c.value, kPoint), c.point) << c.value;
