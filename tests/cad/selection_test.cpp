@@ -126,6 +126,21 @@ TEST_F(Selection, TheNameIndexFollowsInsertsDeletesAndRenames) {
   for (int i = 0; i < 2; ++i) EXPECT_EQ(byIndex->Item(i), byScan->Item(i));
 }
 
+// Names whose upper-case keys coincide share a bucket of the index; the name
+// filter still decides as its pattern does: "ﬁ" and "Fı" are no "fi".
+TEST_F(Selection, AnExactNameTakesWhatItsPatternTakesFromAKeySharedWithOtherNames) {
+  std::string text = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"
+                     "0\nSECTION\n2\nENTITIES\n";
+  for (const char* name : {"fi", "FI", "\xEF\xAC\x81", "F\xC4\xB1", "fi ", "Fi"})
+    text += std::string("0\nINSERT\n8\n0\n2\n") + name + "\n10\n0\n20\n0\n";
+  text += "0\nENDSEC\n0\nEOF\n";
+  auto d = cad::Drawing::fromText(text, "keys.dxf");
+  EXPECT_EQ(count(*d, {2}, {base::Value("fi")}), 3);
+  EXPECT_EQ(count(*d, {0, 2}, {base::Value("INSERT"), base::Value("FI")}), 3);
+  EXPECT_EQ(count(*d, {2}, {base::Value("`f`i")}), 3);  // the same answer from a scan
+  EXPECT_EQ(count(*d, {2}, {base::Value("\xEF\xAC\x81")}), 1);
+}
+
 TEST_F(Selection, OnScreenByWindowTakesWhatLiesWhollyInsideModelSpace) {
   auto d = open("plan_r2000.dxf");
   auto set = d->SelectionSets().Add("S");

@@ -171,8 +171,8 @@ std::string DrawingData::allocateHandle() { return dxf::formatHandle(handles.nex
 void DrawingData::reindex(EntityNode& node, const std::string* key) {
   if (!node.isTopLevel() || node.gone) return;
   std::string read;
+  const auto v = node.raw(2);
   if (!key) {
-    const auto v = node.raw(2);
     if (!v) {
       node.indexKey = nullptr;
       return;
@@ -180,6 +180,7 @@ void DrawingData::reindex(EntityNode& node, const std::string* key) {
     read = nameKey(decode(*v));
     key = &read;
   }
+  node.asciiKey = v && dxf::TextCodec::readsAsIs(*v);
   // The node points at the map's own key, which stays put while the map lives.
   const auto it = byGroupTwo.try_emplace(*key).first;
   node.indexKey = &it->first;

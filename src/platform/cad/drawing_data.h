@@ -58,6 +58,7 @@ class EntityNode final : public Entity, public std::enable_shared_from_this<Enti
   std::vector<std::shared_ptr<EntityNode>> children;  // ATTRIBs or VERTEXes, then SEQEND
   std::uint64_t handleValue = 0;  // 0 until it has one
   const std::string* indexKey = nullptr;  // the key of the byGroupTwo bucket that holds it
+  bool asciiKey = false;                  // its group 2, decoded, is ASCII (beside indexKey)
 
   std::string handle() const override { return handleValue ? dxf::formatHandle(handleValue) : std::string(); }
   bool erased() const override { return gone; }

@@ -39,10 +39,14 @@ CompiledFilter::CompiledFilter(const Filter& filter) {
       continue;
     }
     const std::string text = v.toText();
-    if (code == 2 && !exactName_ && !hasWildcards(text)) exactName_ = nameKey(text);
+    bool exact = false;
+    if (code == 2 && !exactName_ && !hasWildcards(text)) {
+      exactName_ = nameKey(text);
+      exact = dxf::TextCodec::readsAsIs(text);
+    }
     // Every class chain starts with AcDbEntity: such a group takes every entity.
     if (code == 100 && WildcardPattern(text).matches("AcDbEntity")) continue;
-    groups_.emplace_back(code, text);
+    groups_.emplace_back(code, text).exact = exact;
   }
 }
 
@@ -60,6 +64,9 @@ bool CompiledFilter::holds(const EntityNode& e, const Group& g) const {
     const auto n = dxf::parseReal(*value);
     return n && *n == *number;
   }
+  // ASCII names are equal ignoring case exactly when their upper-case keys are:
+  // the entity's index key answers without reading its group.
+  if (g.exact && e.asciiKey && e.indexKey && *e.indexKey == *exactName_) return true;
   const WildcardPattern& pattern = std::get<WildcardPattern>(g.value);
   if (g.code == 100) return e.hasClass([&](std::string_view c) { return pattern.matches(c); });
   if (g.code == 0) return pattern.matches(e.rec.type());

@@ -29,6 +29,7 @@ class CompiledFilter {
     Group(int c, std::string_view p) : code(c), value(std::in_place_type<WildcardPattern>, p) {}
     int code;
     std::variant<double, WildcardPattern> value;  // a number for the numeric codes
+    bool exact = false;  // the ASCII name of exactName(): an index key of ASCII names decides it
   };
   bool holds(const EntityNode& e, const Group& g) const;
 
