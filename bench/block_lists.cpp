@@ -2,6 +2,7 @@
 // 32,000 blocks (written by ezdxf) with 10 references, loaded from disk, each
 // dialog that lists the block names opened and closed.
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "acad/mGlobals.h"
@@ -20,9 +21,9 @@ template <typename Command>
 void openAndClose(benchmark::State& state, const char* script, Command command) {
   const fs::path in = road::drawing("blocks", static_cast<int>(state.range(0)));
   if (in.empty()) return state.SkipWithError("no drawing");
-  road::measure(state, in, [&] {
-    road::Session session(script, fs::temp_directory_path());
-    auto drawing = cad::Drawing::load(in.string());
+  road::measure(state, in, [&](road::Leftovers& left) {
+    left.keep(std::make_shared<road::Session>(script, fs::temp_directory_path()));
+    auto drawing = left.keep(cad::Drawing::load(in.string()));
     acad::globals().AcadDoc = drawing;
     command();
     return true;

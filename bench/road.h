@@ -1,7 +1,8 @@
 // What the whole-road benchmarks share: drawings written by ezdxf into the build
 // tree on first use, the command run in-process with a scripted user, and the
 // figures each road reports (time per MB, the ratio to reading the file's bytes,
-// the peak memory over the file's size).
+// the peak resident memory over the file's size). As in the program, which ends
+// once the drawing is saved, freeing the run's drawing and dialogs is not timed.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -12,8 +13,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "acad/mGlobals.h"
 #include "base/thread_state.h"
@@ -110,7 +113,28 @@ inline std::size_t resetPeak() {
   return statusBytes("VmRSS:");
 }
 
-// Times the road (a callable run once per iteration) and reports the figures.
+// What a run leaves behind (its session, its drawing), freed once the clock has
+// stopped: the program ends without freeing them.
+class Leftovers {
+ public:
+  Leftovers() = default;
+  Leftovers(const Leftovers&) = delete;
+  Leftovers& operator=(const Leftovers&) = delete;
+  ~Leftovers() {
+    while (!kept_.empty()) kept_.pop_back();  // the last kept goes first
+  }
+  template <class T>
+  std::shared_ptr<T> keep(std::shared_ptr<T> p) {
+    kept_.push_back(p);
+    return p;
+  }
+
+ private:
+  std::vector<std::shared_ptr<void>> kept_;
+};
+
+// Times the road (a callable run once per iteration with the run's Leftovers)
+// and reports the figures.
 template <typename Road>
 void measure(benchmark::State& state, const fs::path& input, Road&& road) {
   const double mb = static_cast<double>(fs::file_size(input)) / (1024.0 * 1024.0);
@@ -119,8 +143,9 @@ void measure(benchmark::State& state, const fs::path& input, Road&& road) {
   double peak = 0;
   for (auto _ : state) {
     const std::size_t base = resetPeak();
+    Leftovers left;
     const auto t0 = std::chrono::steady_clock::now();
-    if (!road()) {
+    if (!road(left)) {
       state.SkipWithError("the road did not give the expected result");
       return;
     }

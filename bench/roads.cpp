@@ -6,6 +6,7 @@
 // the file, insert, save).
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,14 +33,14 @@ void BM_Replace(benchmark::State& state) {
   const fs::path in = road::drawing("refs", n);
   if (in.empty()) return state.SkipWithError("no drawing");
   const fs::path out = outFolder() / "replaced.dxf";
-  road::measure(state, in, [&] {
-    road::Session session(
+  road::measure(state, in, [&](road::Leftovers& left) {
+    left.keep(std::make_shared<road::Session>(
         "choose lstDestination A\nchoose CboBlocReplacer B\n"
         "check ChkAttSet\nclick BtnAttSet\n"
         "row ListView1 1\nchoose Combo2 REF\nrow ListView1 2\nchoose Combo2 NUM\nclick OKButton\n"
         "click BtnReplace\nanswer OK\nclick BtnClose\n",
-        outFolder());
-    auto drawing = cad::Drawing::load(in.string());
+        outFolder()));
+    auto drawing = left.keep(cad::Drawing::load(in.string()));
     acad::globals().AcadDoc = drawing;
     replace::RunReplaceCommand();
     drawing->save(out.string());
@@ -54,13 +55,13 @@ void BM_Extract(benchmark::State& state) {
   if (in.empty()) return state.SkipWithError("no drawing");
   const std::string first = road::fileText(fs::path(in).replace_extension(".handle"));
   const fs::path out = outFolder() / "extracted.txt";
-  road::measure(state, in, [&] {
-    road::Session session("click BtnNew\npick " + first + "click OKButton\n" +
-                              "window -100,-100 1000,100000\n"
-                              "click BtnSave\nfile extracted.txt\nclick BtnClose\n",
-                          outFolder());
+  road::measure(state, in, [&](road::Leftovers& left) {
+    left.keep(std::make_shared<road::Session>("click BtnNew\npick " + first + "click OKButton\n" +
+                                                  "window -100,-100 1000,100000\n"
+                                                  "click BtnSave\nfile extracted.txt\nclick BtnClose\n",
+                                              outFolder()));
     fs::remove(out);
-    auto drawing = cad::Drawing::load(in.string());
+    auto drawing = left.keep(cad::Drawing::load(in.string()));
     acad::globals().AcadDoc = drawing;
     ui::instance<exchange::fmExtract>().showModal(nullptr);
     return fs::exists(out);
@@ -74,15 +75,16 @@ void BM_ReInsert(benchmark::State& state) {
   if (in.empty()) return state.SkipWithError("no drawing");
   const fs::path data = fs::path(in).replace_extension(".txt");
   const fs::path out = outFolder() / "reinserted.dxf";
-  road::measure(state, in, [&] {
-    road::Session session("choose Combo1 B\nclick BtnData\nfile \"" + data.string() +
-                              "\"\nclick BtnInsert\nanswer OK\nclick BtnClose\n",
-                          outFolder());
-    auto drawing = cad::Drawing::load(in.string());
+  road::measure(state, in, [&](road::Leftovers& left) {
+    auto session = left.keep(std::make_shared<road::Session>(
+        "choose Combo1 B\nclick BtnData\nfile \"" + data.string() +
+            "\"\nclick BtnInsert\nanswer OK\nclick BtnClose\n",
+        outFolder()));
+    auto drawing = left.keep(cad::Drawing::load(in.string()));
     acad::globals().AcadDoc = drawing;
     exchange::RunReInsertCommand();
     drawing->save(out.string());
-    return session.transcript().find("Reinsertion de blocs effectu") != std::string::npos;
+    return session->transcript().find("Reinsertion de blocs effectu") != std::string::npos;
   });
   fs::remove(out);
 }
