@@ -417,7 +417,7 @@ void Loader::spaces() {
     n->space = s;
     n->seq = d_.nextSeq++;
     d_.topLevel.push_back(n);
-    d_.reindex(*n);
+    if (n->rec.readWithTwo) d_.reindex(*n);  // else it has no name to be found by
   };
   for (EntityNode* n : modelNodes_) adopt(n, model.get());
   for (auto& [b, n] : blockNodes_)

@@ -365,6 +365,7 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
 
   std::uint32_t recordBegin = 0;
   std::uint32_t recordLine = 1;
+  bool withTwo = false;
   // The record's tags are the store's open run.
   auto flush = [&](std::size_t end) {
     if (store.openSize() == 0) return;
@@ -375,6 +376,8 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
     r.end = static_cast<std::uint32_t>(end);
     r.line = recordLine;
     r.dirty = false;
+    r.readWithTwo = withTwo;
+    withTwo = false;
   };
 
   // The common group code line, up to three digits after blanks and a line end,
@@ -443,6 +446,7 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
       recordBegin = static_cast<std::uint32_t>(codeStart);
       recordLine = static_cast<std::uint32_t>(codeLine);
     }
+    withTwo |= code == 2;
     store.add(Tag{value.data(), static_cast<std::uint32_t>(value.size()), code});
     if (code == 0 && trim(value) == "EOF") {
       flush(pos);

@@ -127,6 +127,7 @@ struct Record {
   std::uint32_t end = 0;
   std::uint32_t line = 0;   // line of its first group code, from 1; 0 when new
   bool dirty = true;        // new or changed: written from its tags
+  bool readWithTwo = false;  // read with a group 2 among its tags: the load indexes only those
 
   // The value of the leading group 0 ("LINE", "SECTION"); empty when there is none.
   std::string_view type() const;
