@@ -1,6 +1,8 @@
 // Assembling a drawing from its records: sections, tables, blocks, entities with
 // their attributes and vertices, handles, the header variables the engine needs.
 #include <algorithm>
+#include <memory_resource>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "base/error.h"
@@ -103,7 +105,10 @@ class Loader {
   const std::size_t count_;
   std::size_t i_ = 0;  // the next record
 
-  std::unordered_map<std::uint64_t, std::uint32_t> seen_;  // handle -> line
+  // Every handle of the file: its entries are made one by one and all freed at
+  // the end of the load, so they come from one arena.
+  std::pmr::monotonic_buffer_resource seenMemory_;
+  std::pmr::unordered_map<std::uint64_t, std::uint32_t> seen_{&seenMemory_};  // handle -> line
   std::uint64_t maxHandle_ = 0;
   std::vector<Repeat> repeats_;
   std::uint32_t lastEndsec_ = 0;
