@@ -185,7 +185,7 @@ NodePtr Loader::readEntity() {
   while (i_ < count_ && recs_[i_].type() == child) {
     NodePtr c = makeNode(std::move(recs_[i_]));
     c->parent = n.get();
-    n->children.push_back(c);
+    n->children.push_back(std::move(c));
     ++i_;
   }
   if (i_ >= count_ || recs_[i_].type() != "SEQEND")
@@ -194,7 +194,7 @@ NodePtr Loader::readEntity() {
                          (i_ < count_ ? dxf::shown(recs_[i_].type()) : std::string("end of file")));
   NodePtr s = makeNode(std::move(recs_[i_]));
   s->parent = n.get();
-  n->children.push_back(s);
+  n->children.push_back(std::move(s));
   ++i_;
   return n;
 }
@@ -263,7 +263,8 @@ void Loader::section(const std::string& name, std::uint32_t line) {
       blockRecord(t, at);
     } else if (name == "ENTITIES") {
       NodePtr n = readEntity();
-      (n->integer(67, 0) == 1 ? paperNodes_ : modelNodes_).push_back(n.get());
+      const bool paper = n->rec.readWith67 && n->integer(67, 0) == 1;
+      (paper ? paperNodes_ : modelNodes_).push_back(n.get());
     } else {
       pushRecord(std::move(recs_[i_++]));
     }

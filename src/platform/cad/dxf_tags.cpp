@@ -366,6 +366,7 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
   std::uint32_t recordBegin = 0;
   std::uint32_t recordLine = 1;
   bool withTwo = false;
+  bool with67 = false;
   // The record's tags are the store's open run.
   auto flush = [&](std::size_t end) {
     if (store.openSize() == 0) return;
@@ -377,7 +378,8 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
     r.line = recordLine;
     r.dirty = false;
     r.readWithTwo = withTwo;
-    withTwo = false;
+    r.readWith67 = with67;
+    withTwo = with67 = false;
   };
 
   // The common group code line, up to three digits after blanks and a line end,
@@ -447,6 +449,7 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
       recordLine = static_cast<std::uint32_t>(codeLine);
     }
     withTwo |= code == 2;
+    with67 |= code == 67;
     store.add(Tag{value.data(), static_cast<std::uint32_t>(value.size()), code});
     if (code == 0 && trim(value) == "EOF") {
       flush(pos);

@@ -127,7 +127,10 @@ struct Record {
   std::uint32_t end = 0;
   std::uint32_t line = 0;   // line of its first group code, from 1; 0 when new
   bool dirty = true;        // new or changed: written from its tags
-  bool readWithTwo = false;  // read with a group 2 among its tags: the load indexes only those
+  // Read with a group 2 (a name) or 67 (paper space) among its tags: the load
+  // looks for those in such records only.
+  bool readWithTwo = false;
+  bool readWith67 = false;
 
   // The value of the leading group 0 ("LINE", "SECTION"); empty when there is none.
   std::string_view type() const;
