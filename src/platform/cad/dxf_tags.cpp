@@ -332,7 +332,8 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
                                 TagStore& store) {
   if (src.size() >= 0xFFFFFF00u) fail(fileName, 0, "file too large (4 GB or more)");
   std::vector<Record> out;
-  out.reserve(src.size() / 128);
+  // Records rarely take less than 64 bytes; room that is never used is never touched.
+  out.reserve(src.size() / 64 + 16);
   const std::size_t n = src.size();
   std::size_t pos = 0;
   std::size_t line = 1;
