@@ -94,7 +94,8 @@ std::string describe(const base::Error& e, const std::string& path) {
   return d;
 }
 
-int run(const Options& o) {
+// Runs the command and ends the program; raises what ends it otherwise.
+[[noreturn]] void run(const Options& o) {
   std::ofstream transcriptFile;
   if (o.transcript) {
     transcriptFile.open(*o.transcript, std::ios::binary | std::ios::trunc);
@@ -186,12 +187,13 @@ int run(const Options& o) {
   object.reset();
 
   // In place, a drawing that the run left as it was is not rewritten.
-  if (!o.output && !drawing->modified()) return 0;
-  const std::string target = o.output.value_or(o.drawing);
-  try {
-    drawing->save(target);
-  } catch (const base::Error& e) {
-    throw RunFailure{"cannot save the drawing: " + describe(e, target)};
+  if (o.output || drawing->modified()) {
+    const std::string target = o.output.value_or(o.drawing);
+    try {
+      drawing->save(target);
+    } catch (const base::Error& e) {
+      throw RunFailure{"cannot save the drawing: " + describe(e, target)};
+    }
   }
   // Saved and released: what is left is memory, which the system takes back whole
   // and faster than freeing the drawing's records one by one.
@@ -211,7 +213,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (!options.knownCommand) app::warnUnknownCommand(options.command);
-    return app::run(options);
+    app::run(options);
   } catch (const app::UsageError& e) {
     std::cerr << app::kProgram << ": " << e.what() << "\nTry 'quillarven --help'.\n";
     return 2;
