@@ -8,6 +8,20 @@
 #include <cstring>
 #include <new>
 
+// Under the leak checker, a block is a root region: what lives in it (a node
+// holding its children, say) keeps what it points to reachable, as memory from
+// the heap would.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILL_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define QUILL_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef QUILL_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace os {
 namespace {
 
@@ -38,6 +52,9 @@ LargeBlock::LargeBlock(std::size_t bytes) {
   }
   data_ = first;
   size_ = size;
+#ifdef QUILL_LEAK_CHECKED
+  __lsan_register_root_region(data_, size_);
+#endif
 }
 
 std::size_t nextBlockSize(std::size_t last, std::size_t need) {
@@ -54,6 +71,9 @@ ByteBlock ByteBlock::copyOf(std::string_view text) {
 }
 
 void LargeBlock::release() noexcept {
+#ifdef QUILL_LEAK_CHECKED
+  if (data_) __lsan_unregister_root_region(data_, size_);
+#endif
   if (data_) ::munmap(data_, size_);
   data_ = nullptr;
   size_ = 0;
