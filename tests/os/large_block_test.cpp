@@ -32,7 +32,8 @@ TEST(LargeBlock, MovingHandsTheMemoryOver) {
   std::byte* at = a.data();
   LargeBlock b(std::move(a));
   EXPECT_EQ(b.data(), at);
-  EXPECT_EQ(a.data(), nullptr);  // NOLINT(bugprone-use-after-move): moved-from is empty
+  // A moved-from block is empty: that is what the check reads.
+  EXPECT_EQ(a.data(), nullptr);  // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
   LargeBlock c(10);
   c = std::move(b);
   EXPECT_EQ(c.data(), at);

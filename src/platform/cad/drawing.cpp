@@ -50,7 +50,7 @@ struct TagList {
   }
 };
 
-NodePtr newEntity(DrawingData& d, Kind kind, const std::vector<dxf::Tag>& tags, std::string handle) {
+NodePtr newEntity(DrawingData& d, Kind kind, const std::vector<dxf::Tag>& tags, std::string_view handle) {
   NodePtr n = d.newNode();
   n->rec.tags = dxf::TagList(d.tagStore.store(tags), tags.size());
   n->rec.dirty = true;
@@ -465,7 +465,7 @@ struct Drawing::Parts {
 Drawing::Drawing() = default;
 Drawing::~Drawing() = default;
 
-std::shared_ptr<Drawing> Drawing::fromText(std::string bytes, std::string fileName) {
+std::shared_ptr<Drawing> Drawing::fromText(std::string_view bytes, std::string fileName) {
   std::shared_ptr<Drawing> d(new Drawing());
   d->d_ = std::make_unique<detail::DrawingData>();
   d->d_->load(os::ByteBlock::copyOf(bytes), std::move(fileName));

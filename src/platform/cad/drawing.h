@@ -60,7 +60,7 @@ class Drawing final : public Document {
   // is not ASCII DXF.
   static std::shared_ptr<Drawing> load(const std::string& path);
   // From the file's bytes; `fileName` names it in error messages.
-  static std::shared_ptr<Drawing> fromText(std::string bytes, std::string fileName = "drawing.dxf");
+  static std::shared_ptr<Drawing> fromText(std::string_view bytes, std::string fileName = "drawing.dxf");
 
   ~Drawing() override;
   Drawing(const Drawing&) = delete;
