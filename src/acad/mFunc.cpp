@@ -1,5 +1,10 @@
 #include "acad/mFunc.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "acad/acad.h"
 #include "acad/mGlobals.h"
 #include "base/compare.h"
@@ -167,6 +172,8 @@ std::vector<std::string> SplitString(std::string_view delimiter, std::string_vie
   // character, as it may also be part of one.
   const bool stray = delimiter.size() == 1 && static_cast<unsigned char>(delimiter[0]) >= 0x80;
   if (!stray) {
+    if (delimiter.size() == 1)
+      fields.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), delimiter[0])) + 1);
     for (std::size_t from = 0;;) {
       const std::size_t at = text.find(delimiter, from);
       fields.emplace_back(text.substr(from, at == std::string_view::npos ? at : at - from));

@@ -73,13 +73,15 @@ char32_t decodeUtf8(std::string_view text, std::size_t pos, std::size_t& length)
 std::string cp1252ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      out += c;
-    } else {
-      appendUtf8(out, b >= 0xA0 ? char32_t(b) : char32_t(kHigh[b - 0x80]));
-    }
+  for (std::size_t i = 0; i < bytes.size();) {
+    // ASCII, most of a text, goes over in runs.
+    std::size_t end = i;
+    while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x80) ++end;
+    out.append(bytes.substr(i, end - i));
+    if (end == bytes.size()) break;
+    const auto b = static_cast<unsigned char>(bytes[end]);
+    appendUtf8(out, b >= 0xA0 ? char32_t(b) : char32_t(kHigh[b - 0x80]));
+    i = end + 1;
   }
   return out;
 }
