@@ -21,8 +21,12 @@ TEST(LargeBlock, IsZeroedWholePagesAndHugeBlocksAreAlignedToHugePages) {
   EXPECT_EQ(small.size() % 4096, 0u);
   for (std::size_t i = 0; i < small.size(); ++i) ASSERT_EQ(small.data()[i], std::byte{0});
 
-  const LargeBlock huge(LargeBlock::kHugePage + 1);
-  EXPECT_EQ(huge.size(), 2 * LargeBlock::kHugePage);
+  const LargeBlock smallPages(LargeBlock::kHugePage + 1);
+  EXPECT_EQ(smallPages.size() % 4096, 0u);
+  EXPECT_LT(smallPages.size(), 2 * LargeBlock::kHugePage);
+
+  const LargeBlock huge(LargeBlock::kHugeFrom + 1);
+  EXPECT_EQ(huge.size(), LargeBlock::kHugeFrom + LargeBlock::kHugePage);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(huge.data()) % LargeBlock::kHugePage, 0u);
   huge.data()[huge.size() - 1] = std::byte{7};  // the whole size is usable
 }

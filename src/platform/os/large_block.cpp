@@ -33,7 +33,7 @@ std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * 
 
 LargeBlock::LargeBlock(std::size_t bytes) {
   if (bytes == 0) return;
-  const bool huge = bytes >= kHugePage;
+  const bool huge = bytes >= kHugeFrom;
   const std::size_t size = roundUp(bytes, huge ? kHugePage : pageSize());
   // A huge block is mapped with room to spare, and the spare cut off both ends.
   const std::size_t mapped = huge ? size + kHugePage : size;

@@ -1,7 +1,8 @@
 // Memory of its own mapping for large, long-lived data (a drawing's bytes, its
-// tags and nodes). Blocks of 2 MiB and more are aligned so that the kernel may
-// back them with huge pages: a drawing of many megabytes is then touched with a
-// fault per 2 MiB instead of one per page.
+// tags and nodes). Blocks of 8 MiB and more are aligned so that the kernel may
+// back them with huge pages of 2 MiB: a drawing of many megabytes is then touched
+// with a fault per 2 MiB instead of one per page. Smaller blocks keep small pages,
+// as a huge page is taken whole however little of it is used.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,7 @@ namespace os {
 class LargeBlock {
  public:
   static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  static constexpr std::size_t kHugeFrom = std::size_t{8} << 20;
 
   LargeBlock() = default;
   // At least `bytes` (rounded up to whole pages), zero-filled as fresh pages are.
