@@ -22,7 +22,9 @@ std::vector<std::string> texts(const TagList& tags) {
   return out;
 }
 
-Tag tag(int code, std::string_view v) { return Tag{v.data(), static_cast<std::uint32_t>(v.size()), code}; }
+Tag tag(int code, std::string_view v) {
+  return Tag{v.data(), static_cast<std::uint16_t>(v.size()), static_cast<std::int16_t>(code)};
+}
 
 TEST(TagList, ARunStaysInItsStoreUntilItGrows) {
   TagStore store;
@@ -53,11 +55,40 @@ TEST(TagStore, RunsOfEveryLengthStayWholeAcrossChunks) {
   std::vector<std::pair<Tag*, std::size_t>> runs;
   for (std::size_t n : {1u, 70000u, 3u, 65536u, 65535u, 2u}) {
     std::vector<Tag> tags;
-    for (std::size_t i = 0; i < n; ++i) tags.push_back(Tag{"x", 1, static_cast<std::int32_t>(i % 1000)});
+    for (std::size_t i = 0; i < n; ++i) tags.push_back(Tag{"x", 1, static_cast<std::int16_t>(i % 1000)});
     runs.emplace_back(store.store(tags), n);
   }
   for (const auto& [run, n] : runs)
-    for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(run[i].code, static_cast<std::int32_t>(i % 1000));
+    for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(run[i].code, static_cast<std::int16_t>(i % 1000));
+}
+
+// A tag keeps the size of a value in 16 bits; longer values keep it beside
+// their text, which then lives in the arena.
+TEST(Tag, ValuesOfEveryLengthAreReadAndWrittenWhole) {
+  for (std::size_t n : {0u, 1u, 65534u, 65535u, 65536u, 200000u}) {
+    const std::string text(n, 'x');
+    const std::string source = "  0\nMTEXT\n  1\n" + text + "\n  8\n0\n  0\nEOF\n";
+    TagStore store;
+    TextArena arena;
+    Layout layout;
+    const std::vector<Record> records = readRecords(source, "t.dxf", layout, store, arena);
+    ASSERT_EQ(records.size(), 2u) << n;
+    const TagList& tags = records[0].tags;
+    ASSERT_EQ(tags.size(), 3u);
+    EXPECT_EQ(tags[1].value(), text) << n;
+    EXPECT_EQ(tags[2].value(), "0");
+    EXPECT_EQ(tags[1].value().data() == source.data() + 14, n < 65535) << n;  // else copied
+
+    Record written = records[0];
+    written.dirty = true;
+    std::string out;
+    writeRecord(out, source, written, "\n");
+    EXPECT_EQ(out, source.substr(0, records[0].end)) << n;
+
+    const Tag copy = arena.tag(1, text);
+    EXPECT_EQ(copy.value(), text);
+    EXPECT_EQ(arena.view(1, copy.value()).value(), text);
+  }
 }
 
 TEST(FormatReal, TheBufferFormEqualsTheStringForm) {

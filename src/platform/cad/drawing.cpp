@@ -34,7 +34,7 @@ struct TagList {
   // A text that stays put for the drawing's life (a literal, the source's or the
   // arena's), taken as it is.
   void fixed(int code, std::string_view v) {
-    tags.push_back(dxf::Tag{v.data(), static_cast<std::uint32_t>(v.size()), code});
+    tags.push_back(d.arena.view(code, v));
   }
   void copy(int code, const std::optional<std::string_view>& v) {
     if (v) fixed(code, *v);

@@ -224,10 +224,7 @@ class DrawingData {
   bool hasLayer(std::string_view name) const;
   std::string allocateHandle();
   std::string_view keep(std::string_view text) { return arena.store(text); }
-  dxf::Tag tag(int code, std::string_view value) {
-    const auto v = keep(value);
-    return dxf::Tag{v.data(), static_cast<std::uint32_t>(v.size()), code};
-  }
+  dxf::Tag tag(int code, std::string_view value) { return arena.tag(code, value); }
   NodePtr insertReference(SpaceImpl& space, const Point& at, BlockDef& def, double xs, double ys,
                           double zs, double rotation);
   NodePtr addLine(SpaceImpl& space, const Point& a, const Point& b);

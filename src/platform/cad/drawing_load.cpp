@@ -450,7 +450,7 @@ void DrawingData::load(os::ByteBlock bytes, std::string name) {
   if (startsWith(src, "AC2.") || startsWith(src, "MC0."))
     dxf::fail(fileName, 0, "this is a DWG drawing, not DXF (save it as ASCII DXF)");
 
-  std::vector<dxf::Record> recs = dxf::readRecords(src, fileName, layout, tagStore);
+  std::vector<dxf::Record> recs = dxf::readRecords(src, fileName, layout, tagStore, arena);
   if (recs.empty()) dxf::fail(fileName, 0, "no DXF data (the file is empty)");
   prefix = recs.front().begin;
   Loader loader(*this, std::move(recs));

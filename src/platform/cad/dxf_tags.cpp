@@ -83,18 +83,38 @@ constexpr char kNoText[] = "";
 
 }  // namespace
 
-std::string_view TextArena::store(std::string_view text) {
-  if (text.empty()) return std::string_view(kNoText);
-  if (used_ + text.size() > capacity_) {
+char* TextArena::room(std::size_t size) {
+  if (used_ + size > capacity_) {
     const std::size_t last = chunks_.empty() ? 0 : chunks_.back().size();
-    chunks_.emplace_back(os::nextBlockSize(last, text.size()));
+    chunks_.emplace_back(os::nextBlockSize(last, size));
     capacity_ = chunks_.back().size();
     used_ = 0;
   }
   char* at = reinterpret_cast<char*>(chunks_.back().data()) + used_;
+  used_ += size;
+  return at;
+}
+
+std::string_view TextArena::store(std::string_view text) {
+  if (text.empty()) return std::string_view(kNoText);
+  char* at = room(text.size());
   std::memcpy(at, text.data(), text.size());
-  used_ += text.size();
   return {at, text.size()};
+}
+
+Tag TextArena::tag(int code, std::string_view text) {
+  if (text.size() < Tag::kLong) return view(code, store(text));
+  const std::uint64_t size = text.size();
+  char* at = room(sizeof size + text.size());
+  std::memcpy(at, &size, sizeof size);
+  std::memcpy(at + sizeof size, text.data(), text.size());
+  return Tag{at + sizeof size, Tag::kLong, static_cast<std::int16_t>(code)};
+}
+
+std::size_t Tag::longSize() const {
+  std::uint64_t bytes = 0;
+  std::memcpy(&bytes, data - sizeof bytes, sizeof bytes);
+  return static_cast<std::size_t>(bytes);
 }
 
 void TagStore::grow() {
@@ -329,7 +349,7 @@ std::string formatHandle(std::uint64_t handle) {
 }
 
 std::vector<Record> readRecords(std::string_view src, std::string_view fileName, Layout& layout,
-                                TagStore& store) {
+                                TagStore& store, TextArena& arena) {
   if (src.size() >= 0xFFFFFF00u) fail(fileName, 0, "file too large (4 GB or more)");
   std::vector<Record> out;
   // Records rarely take less than 64 bytes; room that is never used is never touched.
@@ -451,7 +471,7 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
     }
     withTwo |= code == 2;
     with67 |= code == 67;
-    store.add(Tag{value.data(), static_cast<std::uint32_t>(value.size()), code});
+    store.add(arena.view(code, value));
     if (code == 0 && trim(value) == "EOF") {
       flush(pos);
       layout.tail = pos;
@@ -486,7 +506,7 @@ void writeRecord(std::string& out, std::string_view source, const Record& record
   // Group codes right-aligned in three columns; the record's size known first, so
   // that the text grows once.
   std::size_t size = 0;
-  for (const Tag& t : record.tags) size += (t.code >= -99 && t.code <= 999 ? 3 : 6) + t.size + 2 * eol.size();
+  for (const Tag& t : record.tags) size += (t.code >= -99 && t.code <= 999 ? 3 : 6) + t.value().size() + 2 * eol.size();
   const std::size_t start = out.size();
   out.resize(start + size);
   char* p = out.data() + start;
@@ -504,7 +524,8 @@ void writeRecord(std::string& out, std::string_view source, const Record& record
       p = std::copy(static_cast<const char*>(digits), end, p);
     }
     p = putLineEnd(p, eol);
-    p = std::copy_n(t.data, t.size, p);
+    const std::string_view value = t.value();
+    p = std::copy(value.begin(), value.end(), p);
     p = putLineEnd(p, eol);
   }
   out.resize(static_cast<std::size_t>(p - out.data()));

@@ -19,20 +19,43 @@
 
 namespace cad::dxf {
 
+// A group code and its value, which stays where it is (the source text, an
+// arena). A drawing holds millions of tags, so a tag takes 12 bytes: a value of
+// 64 KiB or more (rare: DXF texts are short) keeps its size in front of it.
+#pragma pack(push, 4)
 struct Tag {
-  const char* data = nullptr;
-  std::uint32_t size = 0;
-  std::int32_t code = 0;
+  static constexpr std::uint16_t kLong = 0xFFFF;  // the size is in the 8 bytes before the value
 
-  std::string_view value() const { return {data, size}; }
+  const char* data = nullptr;
+  std::uint16_t size = 0;
+  std::int16_t code = 0;
+
+  std::string_view value() const {
+    if (size != kLong) [[likely]] return {data, size};
+    return {data, longSize()};
+  }
+
+ private:
+  std::size_t longSize() const;
 };
+#pragma pack(pop)
+static_assert(sizeof(Tag) == 12);
 
 // Texts written by the engine, at addresses that stay put for the drawing's life.
 class TextArena {
  public:
   std::string_view store(std::string_view text);
+  // A tag of a copy of `text`.
+  Tag tag(int code, std::string_view text);
+  // A tag of `text`, which stays put: taken as it is unless too long for a tag.
+  Tag view(int code, std::string_view text) {
+    if (text.size() < Tag::kLong) [[likely]]
+      return Tag{text.data(), static_cast<std::uint16_t>(text.size()), static_cast<std::int16_t>(code)};
+    return tag(code, text);
+  }
 
  private:
+  char* room(std::size_t size);
   std::vector<os::LargeBlock> chunks_;
   std::size_t used_ = 0;
   std::size_t capacity_ = 0;
@@ -154,9 +177,9 @@ struct Layout {
 
 // Splits a DXF text into records, checking group codes and numeric values. Raises
 // base::Error(kErrBadFile, "FILE:LINE: what") on malformed input.
-// The records' tags go to `store`.
+// The records' tags go to `store`; the rare value too long for a tag, to `arena`.
 std::vector<Record> readRecords(std::string_view source, std::string_view fileName, Layout& layout,
-                                TagStore& store);
+                                TagStore& store, TextArena& arena);
 
 // Appends a record: its source bytes when unchanged, else its tags with `eol`.
 void writeRecord(std::string& out, std::string_view source, const Record& record,
