@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -76,6 +77,25 @@ std::optional<int> plainCode(std::string_view text) {
     code = code * 10 + (text[i] - '0');
   }
   return code;
+}
+
+// The first line feed from `p`, or `last`. Most lines are a few bytes: eight at a
+// time in a word find their end sooner than a call; a long line goes to memchr.
+const char* lineEnd(const char* p, const char* const last) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    for (int words = 0; words < 4 && last - p >= 8; ++words, p += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, p, sizeof word);
+      const std::uint64_t x = word ^ (kOnes * '\n');
+      // The lowest byte flagged is the first line feed (flags above it may be false).
+      if (const std::uint64_t found = (x - kOnes) & ~x & kHighs)
+        return p + std::countr_zero(found) / 8;
+    }
+  }
+  const void* hit = std::memchr(p, '\n', static_cast<std::size_t>(last - p));
+  return hit ? static_cast<const char*>(hit) : last;
 }
 
 // Where empty texts point: a stable address, like every stored text.
@@ -367,15 +387,9 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
   // One line from pos: its text without the line end; false at the end of the input.
   auto getLine = [&](std::string_view& text) -> bool {
     if (pos >= n) return false;
-    // Most lines are a few bytes: a plain loop finds their end sooner than a call.
     const char* const first = src.data() + pos;
     const char* const last = src.data() + n;
-    const char* end = first;
-    for (const char* near = std::min(last, first + 24); end != near && *end != '\n';) ++end;
-    if (end != last && *end != '\n') {
-      const void* hit = std::memchr(end, '\n', static_cast<std::size_t>(last - end));
-      end = hit ? static_cast<const char*>(hit) : last;
-    }
+    const char* const end = lineEnd(first, last);
     const char* stop = end;
     if (stop > first && stop[-1] == '\r') --stop;
     text = std::string_view(first, static_cast<std::size_t>(stop - first));
