@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace cad::dxf {
@@ -89,6 +90,15 @@ TEST(Tag, ValuesOfEveryLengthAreReadAndWrittenWhole) {
     EXPECT_EQ(copy.value(), text);
     EXPECT_EQ(arena.view(1, copy.value()).value(), text);
   }
+}
+
+TEST(ParseHandle, ReadsHexadecimalDigitsOnly) {
+  const std::pair<std::string_view, std::optional<std::uint64_t>> cases[] = {
+      {"1A", 0x1A},  {" 1a\t", 0x1A},       {"0", 0},
+      {"FFFFFFFFFFFFFFFF", 0xFFFFFFFFFFFFFFFFu}, {"10000000000000000", std::nullopt},
+      {"", std::nullopt},  {"-1", std::nullopt}, {"+1", std::nullopt},
+      {"0x1", std::nullopt}, {"1G", std::nullopt}, {"1 2", std::nullopt}};
+  for (const auto& [text, expected] : cases) EXPECT_EQ(parseHandle(text), expected) << text;
 }
 
 TEST(FormatReal, TheBufferFormEqualsTheStringForm) {

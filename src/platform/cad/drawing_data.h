@@ -50,6 +50,7 @@ class EntityNode final : public Entity, public std::enable_shared_from_this<Enti
   // objectName()'s index, worked out on first use (0: not yet). Groups 70, 71 and
   // 100 decide it for some kinds, so the setters of those groups reset it.
   mutable std::uint8_t objectNameId = 0;
+  bool asciiKey = false;           // its group 2, decoded, is ASCII (beside indexKey)
   std::uint32_t seq = 0;           // order of model space, then the layouts
   DrawingData* doc = nullptr;
   SpaceImpl* space = nullptr;      // top-level entities of model space or a layout
@@ -58,7 +59,6 @@ class EntityNode final : public Entity, public std::enable_shared_from_this<Enti
   std::vector<std::shared_ptr<EntityNode>> children;  // ATTRIBs or VERTEXes, then SEQEND
   std::uint64_t handleValue = 0;  // 0 until it has one
   const std::string* indexKey = nullptr;  // the key of the byGroupTwo bucket that holds it
-  bool asciiKey = false;                  // its group 2, decoded, is ASCII (beside indexKey)
 
   std::string handle() const override { return handleValue ? dxf::formatHandle(handleValue) : std::string(); }
   bool erased() const override { return gone; }

@@ -419,11 +419,23 @@ void Loader::spaces() {
   }
 
   // Top-level entities: model space, the active layout, the other layouts.
+  // References of one block tend to follow each other: a name repeated from the
+  // entity before is not keyed again.
+  std::string_view lastName;
+  const std::string* lastKey = nullptr;
   auto adopt = [&](EntityNode* n, SpaceImpl* s) {
     n->space = s;
     n->seq = d_.nextSeq++;
     d_.topLevel.push_back(n);
-    if (n->rec.readWithTwo) d_.reindex(*n);  // else it has no name to be found by
+    if (!n->rec.readWithTwo) return;  // it has no name to be found by
+    const auto name = n->raw(2);
+    if (lastKey && name == lastName) {
+      d_.reindex(*n, lastKey);
+      return;
+    }
+    d_.reindex(*n);
+    lastName = name.value_or(std::string_view());
+    lastKey = name ? n->indexKey : nullptr;
   };
   for (EntityNode* n : modelNodes_) adopt(n, model.get());
   for (auto& [b, n] : blockNodes_)

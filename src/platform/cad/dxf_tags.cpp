@@ -164,13 +164,13 @@ Tag* TagStore::store(std::span<const Tag> tags) {
 }
 
 void TagList::reserve(std::size_t capacity) {
-  if (capacity <= capacity_ && own_) return;
-  if (capacity < size_) capacity = size_;
-  auto grown = std::make_unique_for_overwrite<Tag[]>(std::max<std::size_t>(capacity, 1));
-  std::copy(data_, data_ + size_, grown.get());
-  own_ = std::move(grown);
-  data_ = own_.get();
-  capacity_ = static_cast<std::uint32_t>(std::max<std::size_t>(capacity, 1));
+  if (capacity <= capacity_) return;  // storage of its own, large enough
+  capacity = std::max<std::size_t>({capacity, size_, 1});
+  Tag* grown = std::allocator<Tag>().allocate(capacity);
+  std::uninitialized_copy(data_, data_ + size_, grown);
+  if (capacity_) std::allocator<Tag>().deallocate(data_, capacity_);
+  data_ = grown;
+  capacity_ = static_cast<std::uint32_t>(capacity);
 }
 
 Tag* TagList::insert(const Tag* at, const Tag* first, const Tag* last) {
@@ -324,10 +324,16 @@ std::optional<long long> parseInteger(std::string_view text) {
 
 std::optional<std::uint64_t> parseHandle(std::string_view text) {
   text = trim(text);
-  if (text.empty() || text.size() > 16) return std::nullopt;
+  if (text.empty() || text.size() > 16) return std::nullopt;  // 16 hex digits always fit
   std::uint64_t v = 0;
-  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v, 16);
-  if (ec != std::errc() || p != text.data() + text.size()) return std::nullopt;
+  for (const char c : text) {
+    unsigned digit = 0;
+    if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
+    else if (c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
+    else if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
+    else return std::nullopt;
+    v = v << 4 | digit;
+  }
   return v;
 }
 

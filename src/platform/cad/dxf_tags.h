@@ -102,11 +102,13 @@ class TagList {
     swap(other);
     return *this;
   }
+  ~TagList() {
+    if (capacity_) std::allocator<Tag>().deallocate(data_, capacity_);
+  }
   void swap(TagList& other) noexcept {
     std::swap(data_, other.data_);
     std::swap(size_, other.size_);
     std::swap(capacity_, other.capacity_);
-    std::swap(own_, other.own_);
   }
 
   std::size_t size() const { return size_; }
@@ -140,8 +142,7 @@ class TagList {
  private:
   Tag* data_ = nullptr;
   std::uint32_t size_ = 0;
-  std::uint32_t capacity_ = 0;  // of own_; 0 while the tags are a run of a store
-  std::unique_ptr<Tag[]> own_;
+  std::uint32_t capacity_ = 0;  // of storage of its own, held in data_; 0 while the tags are a run of a store
 };
 
 struct Record {
