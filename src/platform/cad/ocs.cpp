@@ -26,6 +26,8 @@ constexpr double kArbitraryAxisBound = 1.0 / 64.0;
 }  // namespace
 
 Ocs::Ocs(const Point& extrusion) {
+  // Most entities lie in the world's plane: no square root for them.
+  if (extrusion.x == 0 && extrusion.y == 0 && extrusion.z > 0 && std::isfinite(extrusion.z)) return;
   if (dot(extrusion, extrusion) == 0) return;
   const Point n = normalized(extrusion);
   if (std::abs(n.x) < kWorldTolerance && std::abs(n.y) < kWorldTolerance && n.z > 0) return;
