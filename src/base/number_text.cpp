@@ -61,6 +61,15 @@ std::string defaultText(T value, int precision, const Locale& locale) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
   if (value == 0) return "0";
+  // A whole number of at most `precision` digits (a scale, an angle, many a
+  // coordinate) is those digits: the rounding would give them back.
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                                       1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+  if (precision < 18 && std::fabs(value) < kPowers[precision] && value == std::trunc(value)) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
+    return std::string(buf, r.ptr);
+  }
   Decimal d = decimalForm(value, precision);
   while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
   const char sep = locale.decimalSeparator();
