@@ -319,7 +319,9 @@ namespace {
 struct DataLoad {
   fmReInsert& dialog;
 
-  void apply(const BlockData& data, const std::string& path) {
+  // The data lines are spent as their rows are made: the table is not held
+  // twice, as a large file's would be.
+  void apply(BlockData&& data, const std::string& path) {
     base::ResumeNext on;
     dialog.HeaderLoaded = false;
     if (!data.lines.empty() && data.lines[0].size() >= 2) {
@@ -330,7 +332,7 @@ struct DataLoad {
     }
     on([&] { dialog.ListView2.clearRows(); });
     for (std::size_t n = 1; n < data.lines.size(); ++n) {
-      const Fields& fields = data.lines[n];
+      Fields& fields = data.lines[n];
       if (!dialog.HeaderLoaded) {
         on([&] { dialog.ListView2.clearColumns(); });
         on([&] { dialog.ComboBox1.clear(); });
@@ -343,12 +345,13 @@ struct DataLoad {
         dialog.HeaderLoaded = true;
       } else {
         on([&] {
-          ui::ListItem& row = dialog.ListView2.addRow(fields[0]);
+          ui::ListItem& row = dialog.ListView2.addRow(std::move(fields[0]));
           // Fields beyond the last column are dropped; missing ones stay empty.
           const int columns = dialog.ListView2.columnCount();
           for (int j = 1; j < static_cast<int>(fields.size()) && j < columns; ++j)
-            row.setSubItem(j, fields[j]);
+            row.setSubItem(j, std::move(fields[j]));
         });
+        Fields().swap(fields);
       }
     }
   }
@@ -380,7 +383,7 @@ void fmReInsert::BtnData_Click() {
                    user::Buttons::OK, user::Icon::Exclamation, lang::GetLngString(kMsgTitle));
       });
     } else {
-      on([&] { DataLoad{*this}.apply(data, path); });
+      on([&] { DataLoad{*this}.apply(std::move(data), path); });
     }
   }
   on([&] { UpdateInsertButton(); });
