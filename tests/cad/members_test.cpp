@@ -270,6 +270,16 @@ TEST_F(Members, ClosingTheDrawingErasesWhatIsStillHeld) {
   }
   EXPECT_EQ(errorOf([&] { kept->get("Layer"); })->number(), cad::kErrObjectErased);
   EXPECT_EQ(errorOf([&] { set->Count(); })->number(), cad::kErrObjectErased);
+
+  // An attribute alone keeps what it needs, though its reference is let go too.
+  base::ObjectPtr attribute;
+  {
+    auto d = open("plan_r2000.dxf");
+    auto refs = d->SelectionSets().Add("A");
+    refs->Select(5, cad::Filter{{2}, {base::Value("BORNE")}});
+    attribute = refs->Item(0)->call("GetAttributes", {}).toArray().at(0).toObject();
+  }
+  EXPECT_EQ(errorOf([&] { attribute->get("TextString"); })->number(), cad::kErrObjectErased);
 }
 
 TEST_F(Members, ApplicationServesOnlyWhatItsProviderGives) {

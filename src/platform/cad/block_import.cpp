@@ -161,7 +161,7 @@ std::string Importer::block(std::string_view raw) {
   }
   blocks_[sourceKey] = name;
   std::vector<const EntityNode*> entities;
-  for (const auto& e : src->entities) entities.push_back(e.get());
+  entities.insert(entities.end(), src->entities.begin(), src->entities.end());
   define(name, entities, src->base, src->flags & 3);
   return name;
 }
@@ -264,13 +264,12 @@ void Importer::copyEntity(const EntityNode& e, BlockDef& into, const std::string
   n->block = &into;
   n->parent = parent;
   if (n->handleValue) to_.handles.set(n->handleValue, n.get());
-  to_.nodes.push_back(n);
   to_.order.before[into.endIndex].push_back(DrawingData::Piece{nullptr, n.get()});
   if (!parent) {
-    into.entities.push_back(n);
+    into.entities.push_back(n.get());
     out.push_back(n);
   } else {
-    parent->children.push_back(n);
+    parent->children.push_back(n.get());
   }
   for (const auto& c : e.children) {
     std::vector<NodePtr> ignored;
@@ -380,7 +379,7 @@ std::vector<const BlockDef*> referencedBlocks(const DrawingData& to, std::vector
     if (!b || b->isLayout || !seen.insert(b).second) continue;
     out.push_back(b);
     if (!brought(to, *b)) continue;
-    for (const auto& c : b->entities) pending.push_back(c.get());
+    pending.insert(pending.end(), b->entities.begin(), b->entities.end());
   }
   return out;
 }

@@ -69,8 +69,8 @@ bool sameGroups(std::span<const dxf::Tag> a, std::span<const dxf::Tag> b) {
 // The block's attribute templates, made again when its definitions changed.
 const std::vector<AttributeTemplate>& attributeTemplates(DrawingData& d, BlockDef& def) {
   std::vector<const EntityNode*> defs;
-  for (const auto& e : def.entities)
-    if (e->kind == Kind::Attdef && !e->gone && !(e->integer(70, 0) & 2)) defs.push_back(e.get());
+  for (const EntityNode* e : def.entities)
+    if (e->kind == Kind::Attdef && !e->gone && !(e->integer(70, 0) & 2)) defs.push_back(e);
   auto& kept = def.attributes;
   const bool same =
       kept.size() == defs.size() &&
@@ -105,27 +105,28 @@ const std::vector<AttributeTemplate>& attributeTemplates(DrawingData& d, BlockDe
 
 }  // namespace
 
-void* NodePool::do_allocate(std::size_t bytes, std::size_t alignment) {
-  auto fit = [&]() -> void* {
-    if (blocks_.empty()) return nullptr;
-    void* at = blocks_.back().data() + used_;
-    std::size_t room = capacity_ - used_;
-    if (!std::align(alignment, bytes, at, room)) return nullptr;
-    used_ = capacity_ - room + bytes;
-    return at;
-  };
-  if (void* at = fit()) return at;
-  blocks_.emplace_back(os::nextBlockSize(capacity_, bytes + alignment));
-  capacity_ = blocks_.back().size();
-  used_ = 0;
-  return fit();
+EntityNode* NodePool::make() {
+  if (used_ == capacity_) {
+    const std::size_t last = blocks_.empty() ? 0 : blocks_.back().size();
+    blocks_.emplace_back(os::nextBlockSize(last, sizeof(EntityNode)));
+    capacity_ = blocks_.back().size() / sizeof(EntityNode);
+    used_ = 0;
+  }
+  EntityNode* at = std::construct_at(reinterpret_cast<EntityNode*>(blocks_.back().data()) + used_);
+  ++used_;
+  return at;
+}
+
+NodePool::~NodePool() {
+  forEach([](EntityNode& n) { std::destroy_at(&n); });
 }
 
 DrawingData::~DrawingData() {
-  for (auto& n : nodes) {
-    n->gone = true;
-    n->doc = nullptr;
-  }
+  // What callers still hold outlives the drawing, as erased.
+  nodePool->forEach([](EntityNode& n) {
+    n.gone = true;
+    n.doc = nullptr;
+  });
   for (auto& s : selectionSets) s->detach();
 }
 
@@ -133,7 +134,7 @@ NodePtr DrawingData::byHandle(std::string_view handle) const {
   auto h = dxf::parseHandle(handle);
   if (!h) return nullptr;
   EntityNode* node = handles.find(*h);
-  return node ? node->shared_from_this() : nullptr;
+  return node ? own(node) : nullptr;
 }
 
 namespace {
@@ -263,17 +264,16 @@ void DrawingData::place(SpaceImpl& space, const NodePtr& node, const std::string
   const std::size_t at = space.holder ? space.holder->endIndex : ensureSection(*this, "ENTITIES");
   auto& list = order.before[at];
   ++edits;
-  auto adopt = [&](const NodePtr& n) {
-    list.push_back(Piece{nullptr, n.get()});
-    nodes.push_back(n);
-    if (n->handleValue) handles.set(n->handleValue, n.get());
+  auto adopt = [&](EntityNode* n) {
+    list.push_back(Piece{nullptr, n});
+    if (n->handleValue) handles.set(n->handleValue, n);
   };
-  adopt(node);
-  for (auto& c : node->children) adopt(c);
+  adopt(node.get());
+  for (EntityNode* c : node->children) adopt(c);
   node->space = &space;
   if (space.holder) {
     node->block = space.holder;
-    space.holder->entities.push_back(node);
+    space.holder->entities.push_back(node.get());
   }
   node->seq = nextSeq++;
   topLevel.push_back(node.get());
@@ -355,7 +355,7 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
     }
     NodePtr att = newEntity(*this, Kind::Attrib, buffer, h);
     att->parent = ref.get();
-    ref->children.push_back(att);
+    ref->children.push_back(att.get());
   }
   if (!defs.empty()) {
     const std::string h = allocateHandle();
@@ -371,7 +371,7 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
     s.fixed(8, layer);
     NodePtr end = newEntity(*this, Kind::SeqEnd, buffer, h);
     end->parent = ref.get();
-    ref->children.push_back(end);
+    ref->children.push_back(end.get());
   }
   this->place(space, ref, &def.key);  // group 2 is the definition's name
   return ref;

@@ -7,7 +7,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,8 +40,10 @@ class SpaceImpl;
 // Upper-case key of a name, for lookups that ignore letter case.
 std::string nameKey(std::string_view utf8);
 
-// One entity: its record and what the members need to find their way.
-class EntityNode final : public Entity, public std::enable_shared_from_this<EntityNode> {
+// One entity: its record and what the members need to find their way. Entities
+// live in their drawing's NodePool, which owns them all; the pointers between
+// them do not own.
+class EntityNode final : public Entity {
  public:
   dxf::Record rec;
   Kind kind = Kind::Other;
@@ -56,7 +57,7 @@ class EntityNode final : public Entity, public std::enable_shared_from_this<Enti
   SpaceImpl* space = nullptr;      // top-level entities of model space or a layout
   BlockDef* block = nullptr;       // entities of a block definition
   EntityNode* parent = nullptr;    // ATTRIB, VERTEX, SEQEND
-  std::vector<std::shared_ptr<EntityNode>> children;  // ATTRIBs or VERTEXes, then SEQEND
+  std::vector<EntityNode*> children;  // ATTRIBs or VERTEXes, then SEQEND
   std::uint64_t handleValue = 0;  // 0 until it has one
   const std::string* indexKey = nullptr;  // the key of the byGroupTwo bucket that holds it
 
@@ -114,6 +115,8 @@ class EntityNode final : public Entity, public std::enable_shared_from_this<Enti
   std::uint8_t workOutObjectName() const;
   std::string objectNameFromRecord() const;  // of a type the engine does not know
 };
+// An entity for a caller: it keeps the entity's pool, and so every entity of
+// its drawing, alive.
 using NodePtr = std::shared_ptr<EntityNode>;
 
 // What a new reference of a block takes from one of its attribute definitions:
@@ -134,7 +137,7 @@ struct BlockDef {
   std::string key;
   dxf::Record* head = nullptr;  // BLOCK
   std::size_t endIndex = 0;     // sequence index of its ENDBLK
-  std::vector<NodePtr> entities;
+  std::vector<EntityNode*> entities;
   int flags = 0;
   Point base;
   std::string recordHandle;     // its BLOCK_RECORD (R13 on)
@@ -172,31 +175,32 @@ class SpaceImpl final : public Space {
 
 class SelectionSetImpl;
 
-// Memory for a drawing's entities, in large blocks given back all at once when
-// the pool goes: when the drawing and every entity a caller still holds are gone.
-class NodePool final : public std::pmr::memory_resource {
+// A drawing's entities, made one after the other in large blocks and destroyed
+// all together when the pool goes: when the drawing and every entity a caller
+// still holds are gone. A caller's NodePtr shares the pool's ownership, so an
+// entity takes no count or block of its own.
+class NodePool {
+ public:
+  NodePool() = default;
+  ~NodePool();
+  NodePool(const NodePool&) = delete;
+  NodePool& operator=(const NodePool&) = delete;
+
+  EntityNode* make();
+  // Every entity made, in the order made.
+  template <class F>
+  void forEach(F&& f) {
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+      auto* nodes = reinterpret_cast<EntityNode*>(blocks_[b].data());
+      const std::size_t n = b + 1 < blocks_.size() ? blocks_[b].size() / sizeof(EntityNode) : used_;
+      for (std::size_t i = 0; i < n; ++i) f(nodes[i]);
+    }
+  }
+
  private:
-  void* do_allocate(std::size_t bytes, std::size_t alignment) override;
-  void do_deallocate(void*, std::size_t, std::size_t) override {}
-  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
-
   std::vector<os::LargeBlock> blocks_;
-  std::size_t used_ = 0;
-  std::size_t capacity_ = 0;
-};
-
-// Allocates from a pool it keeps alive.
-template <class T>
-struct PoolAllocator {
-  using value_type = T;
-  std::shared_ptr<NodePool> pool;
-  explicit PoolAllocator(std::shared_ptr<NodePool> p) : pool(std::move(p)) {}
-  template <class U>
-  PoolAllocator(const PoolAllocator<U>& other) : pool(other.pool) {}  // NOLINT: rebinding
-  T* allocate(std::size_t n) { return static_cast<T*>(pool->allocate(n * sizeof(T), alignof(T))); }
-  void deallocate(T* p, std::size_t n) { pool->deallocate(p, n * sizeof(T), alignof(T)); }
-  template <class U>
-  friend bool operator==(const PoolAllocator& a, const PoolAllocator<U>& b) { return a.pool == b.pool; }
+  std::size_t used_ = 0;      // entities in the last block
+  std::size_t capacity_ = 0;  // of the last block
 };
 
 // Everything a loaded drawing holds.
@@ -218,7 +222,9 @@ class DrawingData {
   std::string serialize();
 
   // ---- entities (drawing.cpp)
-  NodePtr newNode() { return std::allocate_shared<EntityNode>(PoolAllocator<EntityNode>(nodePool)); }
+  NodePtr newNode() { return own(nodePool->make()); }
+  // The entity, for a caller.
+  NodePtr own(EntityNode* node) const { return NodePtr(nodePool, node); }
   NodePtr byHandle(std::string_view handle) const;
   BlockDef* findBlock(std::string_view name) const;
   bool hasLayer(std::string_view name) const;
@@ -279,7 +285,6 @@ class DrawingData {
     std::uint64_t seedAtLoad = 0;
     std::uint64_t atLoad = 0;  // next once loaded
   } handles;
-  std::vector<NodePtr> nodes;         // every entity
   std::vector<EntityNode*> topLevel;  // model space, then the layouts; added ones last
   std::unordered_map<std::string, std::vector<EntityNode*>> byGroupTwo;
   std::uint32_t nextSeq = 0;

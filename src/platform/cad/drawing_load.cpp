@@ -80,7 +80,6 @@ class Loader {
     seen_.reserve(count_);
     d_.handles.byValue.reserve(count_);
     d_.order.seq.reserve(count_ + 16);
-    d_.nodes.reserve(count_);
   }
 
   void sections();
@@ -165,7 +164,6 @@ NodePtr Loader::makeNode(dxf::Record&& r) {
     n->handleValue = h;
     d_.handles.byValue.emplace_back(h, n.get());  // ordered once all are known
   }
-  d_.nodes.push_back(n);
   d_.order.seq.push_back(DrawingData::Piece{nullptr, n.get()});
   return n;
 }
@@ -185,7 +183,7 @@ NodePtr Loader::readEntity() {
   while (i_ < count_ && recs_[i_].type() == child) {
     NodePtr c = makeNode(std::move(recs_[i_]));
     c->parent = n.get();
-    n->children.push_back(std::move(c));
+    n->children.push_back(c.get());
     ++i_;
   }
   if (i_ >= count_ || recs_[i_].type() != "SEQEND")
@@ -194,7 +192,7 @@ NodePtr Loader::readEntity() {
                          (i_ < count_ ? dxf::shown(recs_[i_].type()) : std::string("end of file")));
   NodePtr s = makeNode(std::move(recs_[i_]));
   s->parent = n.get();
-  n->children.push_back(std::move(s));
+  n->children.push_back(s.get());
   ++i_;
   return n;
 }
@@ -325,7 +323,7 @@ void Loader::blockRecord(std::string_view t, std::uint32_t at) {
     if (!block_) fail(at, "BLOCK expected, found " + dxf::shown(t));
     NodePtr n = readEntity();
     n->block = block_;
-    block_->entities.push_back(n);
+    block_->entities.push_back(n.get());
     blockNodes_.emplace_back(block_, n.get());
   }
 }
@@ -374,11 +372,12 @@ void Loader::handles() {
               (repeats_.size() > 2 ? "s get fresh ones" : " gets a fresh one");
     d_.warnings.push_back(d_.fileName + ":" + std::to_string(r.line) + ": " + what);
   }
-  for (auto& n : d_.nodes)
-    if (!n->handleValue) {
-      n->handleValue = d_.handles.next++;
-      d_.handles.byValue.emplace_back(n->handleValue, n.get());
+  d_.nodePool->forEach([&](EntityNode& n) {  // in file order
+    if (!n.handleValue) {
+      n.handleValue = d_.handles.next++;
+      d_.handles.byValue.emplace_back(n.handleValue, &n);
     }
+  });
   // Each handle once: the repeated ones of R12 were left out and given fresh ones.
   std::sort(d_.handles.byValue.begin(), d_.handles.byValue.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });

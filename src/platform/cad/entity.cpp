@@ -715,7 +715,7 @@ base::Value EntityNode::call(std::string_view m, std::span<const base::Value> ar
   if (same(m, "GetAttributes") && kind == Kind::Insert) {
     std::vector<base::Value> out;
     for (const auto& c : children)
-      if (c->kind == Kind::Attrib) out.emplace_back(base::ObjectPtr(c));
+      if (c->kind == Kind::Attrib) out.emplace_back(base::ObjectPtr(doc->own(c)));
     return base::Value(std::move(out));
   }
   for (auto method : kMethods)

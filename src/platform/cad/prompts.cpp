@@ -63,7 +63,7 @@ EntityPick UtilityImpl::GetEntity(std::string_view prompt) {
       case user::EntityAnswer::Kind::Cancel: base::raise(kErrInvalidInput, "The pick was cancelled");
       case user::EntityAnswer::Kind::Handle: {
         NodePtr n = d_->byHandle(a.handle);
-        while (n && n->parent) n = n->parent->shared_from_this();
+        while (n && n->parent) n = d_->own(n->parent);
         if (!n || n->gone || !n->isTopLevel()) {
           u.reject("no entity of model space or a layout has the handle " + a.handle);
           continue;
@@ -74,7 +74,7 @@ EntityPick UtilityImpl::GetEntity(std::string_view prompt) {
         const Point p = a.point.value_or(Point{});
         EntityNode* e = d_->nearest(p);
         if (!e) base::raise(kErrInvalidInput, "Nothing was found at " + user::point(p));
-        return EntityPick{e->shared_from_this(), p};
+        return EntityPick{d_->own(e), p};
       }
     }
   }

@@ -74,7 +74,7 @@ class Maker {
   Maker(const EntityNode& source, DrawingData& from) : src_(source), from_(from) {}
 
   NodePtr entity(std::string_view type, bool withThickness) {
-    auto n = std::make_shared<EntityNode>();
+    NodePtr n = from_.newNode();  // in the source drawing, which outlives the copy
     n->rec.tags.push_back(from_.tag(0, type));
     for (int code : {8, 6, 62, 39}) {
       if (code == 39 && !withThickness) continue;
@@ -97,7 +97,7 @@ class Maker {
   }
   void child(const NodePtr& parent, const NodePtr& c) {
     c->parent = parent.get();
-    parent->children.push_back(c);
+    parent->children.push_back(c.get());
   }
   void seqEnd(const NodePtr& parent) { child(parent, entity("SEQEND", false)); }
 

@@ -97,7 +97,7 @@ int SelectionSetImpl::Count() const {
 EntityPtr SelectionSetImpl::Item(int index) const {
   checkAlive();
   if (index < 0 || index >= static_cast<int>(items_.size())) base::raise(base::err::kSubscript);
-  return items_[index]->shared_from_this();
+  return d_->own(items_[index]);
 }
 
 void SelectionSetImpl::Clear() {
@@ -153,7 +153,7 @@ void SelectionSetImpl::SelectOnScreen(const Filter& filter) {
         std::string unknown;
         for (const auto& h : a.handles) {
           NodePtr n = d_->byHandle(h);
-          while (n && n->parent) n = n->parent->shared_from_this();
+          while (n && n->parent) n = d_->own(n->parent);
           if (!n || n->gone || !n->isTopLevel()) {
             unknown = h;
             break;
