@@ -124,7 +124,7 @@ std::string Importer::entryNamed(std::string_view tableName, std::string_view ra
     }
   }
   dxf::Record* rec = addRecord(to_, tags);
-  to_.order.before[table.endIndex].push_back(DrawingData::Piece{rec, nullptr});
+  to_.order.before[table.endIndex].push_back(DrawingData::Piece{rec});
   table.entries.push_back(rec);
   table.byName.emplace(key, rec);
   if (!linetype.empty()) entryNamed("LTYPE", linetype);
@@ -263,8 +263,8 @@ void Importer::copyEntity(const EntityNode& e, BlockDef& into, const std::string
   n->handleValue = dxf::parseHandle(handle).value_or(0);
   n->block = &into;
   n->parent = parent;
-  if (n->handleValue) to_.handles.set(n->handleValue, n.get());
-  to_.order.before[into.endIndex].push_back(DrawingData::Piece{nullptr, n.get()});
+  if (n->handleValue) to_.handles.set(n.get());
+  to_.order.before[into.endIndex].push_back(DrawingData::Piece{n.get()});
   if (!parent) {
     into.entities.push_back(n.get());
     out.push_back(n);
@@ -311,7 +311,7 @@ BlockDef& Importer::define(const std::string& name, const std::vector<const Enti
         r.push_back(to_.tag(281, "0"));
       }
       dxf::Record* rec = addRecord(to_, r);
-      to_.order.before[bt->second.endIndex].push_back(DrawingData::Piece{rec, nullptr});
+      to_.order.before[bt->second.endIndex].push_back(DrawingData::Piece{rec});
       bt->second.entries.push_back(rec);
       bt->second.byName.emplace(def.key, rec);
     }
@@ -348,12 +348,12 @@ BlockDef& Importer::define(const std::string& name, const std::vector<const Enti
   std::vector<NodePtr> made;
   for (const EntityNode* e : entities)
     if (!e->gone) copyEntity(*e, def, def.recordHandle, made, nullptr);
-  std::vector<DrawingData::Piece> pieces{DrawingData::Piece{def.head, nullptr}};
+  std::vector<DrawingData::Piece> pieces{DrawingData::Piece{def.head}};
   if (auto it = to_.order.before.find(def.endIndex); it != to_.order.before.end()) {
     pieces.insert(pieces.end(), it->second.begin(), it->second.end());
     to_.order.before.erase(it);
   }
-  pieces.push_back(DrawingData::Piece{endRec, nullptr});
+  pieces.push_back(DrawingData::Piece{endRec});
   auto& section = to_.order.before[blocksEnd];
   section.insert(section.end(), pieces.begin(), pieces.end());
   def.endIndex = blocksEnd;

@@ -138,22 +138,23 @@ NodePtr DrawingData::byHandle(std::string_view handle) const {
 }
 
 namespace {
-bool below(const std::pair<std::uint64_t, EntityNode*>& entry, std::uint64_t handle) { return entry.first < handle; }
+bool below(const EntityNode* entry, std::uint64_t handle) { return entry->handleValue < handle; }
 }  // namespace
 
 EntityNode* DrawingData::HandleMap::find(std::uint64_t handle) const {
   auto it = std::lower_bound(byValue.begin(), byValue.end(), handle, below);
-  return it != byValue.end() && it->first == handle ? it->second : nullptr;
+  return it != byValue.end() && (*it)->handleValue == handle ? *it : nullptr;
 }
 
-void DrawingData::HandleMap::set(std::uint64_t handle, EntityNode* node) {
-  if (byValue.empty() || byValue.back().first < handle) {
-    byValue.emplace_back(handle, node);
+void DrawingData::HandleMap::set(EntityNode* node) {
+  const std::uint64_t handle = node->handleValue;
+  if (byValue.empty() || byValue.back()->handleValue < handle) {
+    byValue.push_back(node);
     return;
   }
   auto it = std::lower_bound(byValue.begin(), byValue.end(), handle, below);
-  if (it != byValue.end() && it->first == handle) it->second = node;
-  else byValue.insert(it, {handle, node});
+  if (it != byValue.end() && (*it)->handleValue == handle) *it = node;
+  else byValue.insert(it, node);
 }
 
 BlockDef* DrawingData::findBlock(std::string_view name) const {
@@ -244,18 +245,18 @@ std::size_t ensureSection(DrawingData& d, std::string_view name) {
   if (end) return *end;
   if (!d.order.eofIndex) {  // a file of comments only: once it has a section, it needs the EOF record
     d.order.eofIndex = d.order.seq.size();
-    d.order.seq.push_back(DrawingData::Piece{newRecord(d, {{0, "EOF"}}), nullptr});
+    d.order.seq.push_back(DrawingData::Piece{newRecord(d, {{0, "EOF"}})});
   }
   std::size_t pos = *d.order.eofIndex;
   if (name == "BLOCKS" && d.order.entitiesEnd) {
     // Before the ENTITIES section's head.
     std::size_t i = *d.order.entitiesEnd;
-    while (i > 0 && !(d.order.seq[i].rec && d.order.seq[i].rec->type() == "SECTION")) --i;
+    while (i > 0 && !(d.order.seq[i].rec() && d.order.seq[i].rec()->type() == "SECTION")) --i;
     pos = i;
   }
   dxf::Record* head = newRecord(d, {{0, "SECTION"}, {2, name}});
   dxf::Record* tail = newRecord(d, {{0, "ENDSEC"}});
-  insertPieces(d, pos, {DrawingData::Piece{head, nullptr}, DrawingData::Piece{tail, nullptr}});
+  insertPieces(d, pos, {DrawingData::Piece{head}, DrawingData::Piece{tail}});
   end = pos + 1;
   return *end;
 }
@@ -265,8 +266,8 @@ void DrawingData::place(SpaceImpl& space, const NodePtr& node, const std::string
   auto& list = order.before[at];
   ++edits;
   auto adopt = [&](EntityNode* n) {
-    list.push_back(Piece{nullptr, n});
-    if (n->handleValue) handles.set(n->handleValue, n);
+    list.push_back(Piece{n});
+    if (n->handleValue) handles.set(n);
   };
   adopt(node.get());
   for (EntityNode* c : node->children) adopt(c);

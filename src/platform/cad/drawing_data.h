@@ -264,10 +264,20 @@ class DrawingData {
   std::shared_ptr<NodePool> nodePool = std::make_shared<NodePool>();
 
   // ---- the file's order: its records and entities, and where added ones go
-  struct Piece {
-    dxf::Record* rec = nullptr;
-    EntityNode* node = nullptr;
+  // A record that is not an entity, or an entity, in one word: both are aligned,
+  // so the lowest bit can tell which.
+  class Piece {
+   public:
+    Piece(dxf::Record* rec) : at_(reinterpret_cast<char*>(rec)) {}
+    Piece(EntityNode* node) : at_(reinterpret_cast<char*>(node) + 1) {}
+    dxf::Record* rec() const { return isNode() ? nullptr : reinterpret_cast<dxf::Record*>(at_); }
+    EntityNode* node() const { return isNode() ? reinterpret_cast<EntityNode*>(at_ - 1) : nullptr; }
+
+   private:
+    bool isNode() const { return (reinterpret_cast<std::uintptr_t>(at_) & 1) != 0; }
+    char* at_;
   };
+  static_assert(alignof(dxf::Record) > 1 && alignof(EntityNode) > 1);
   struct FileOrder {
     std::deque<dxf::Record> records;  // every record that is not an entity
     std::vector<Piece> seq;           // the file's order
@@ -277,10 +287,12 @@ class DrawingData {
 
   // ---- handles and the index
   struct HandleMap {
-    // Ordered by handle once loaded (new handles come last, so they are appended).
-    std::vector<std::pair<std::uint64_t, EntityNode*>> byValue;
+    // The entities with a handle, ordered by it once loaded (new handles come
+    // last, so they are appended). An entity's handle is given once, before it
+    // is put here, and never changes.
+    std::vector<EntityNode*> byValue;
     EntityNode* find(std::uint64_t handle) const;
-    void set(std::uint64_t handle, EntityNode* node);
+    void set(EntityNode* node);  // under its handleValue
     std::uint64_t next = 1;
     std::uint64_t seedAtLoad = 0;
     std::uint64_t atLoad = 0;  // next once loaded

@@ -146,7 +146,7 @@ std::uint64_t Loader::registerHandle(dxf::Record& r, int code) {
 dxf::Record* Loader::pushRecord(dxf::Record&& r) {
   d_.order.records.push_back(std::move(r));
   dxf::Record* p = &d_.order.records.back();
-  d_.order.seq.push_back(DrawingData::Piece{p, nullptr});
+  d_.order.seq.push_back(DrawingData::Piece{p});
   const std::string_view type = p->type();
   if (type != "SECTION" && !type.empty())  // the header's group 5 is $HANDSEED's value
     registerHandle(*p, type == "DIMSTYLE" ? 105 : 5);
@@ -162,9 +162,9 @@ NodePtr Loader::makeNode(dxf::Record&& r) {
   if (!repeats_.empty() && repeats_.back().rec == &n->rec) repeats_.back().node = n.get();
   if (h) {
     n->handleValue = h;
-    d_.handles.byValue.emplace_back(h, n.get());  // ordered once all are known
+    d_.handles.byValue.push_back(n.get());  // ordered once all are known
   }
-  d_.order.seq.push_back(DrawingData::Piece{nullptr, n.get()});
+  d_.order.seq.push_back(DrawingData::Piece{n.get()});
   return n;
 }
 
@@ -360,7 +360,7 @@ void Loader::handles() {
     r.rec->dirty = true;
     if (r.node) {
       r.node->handleValue = dxf::parseHandle(h).value_or(0);
-      d_.handles.byValue.emplace_back(r.node->handleValue, r.node);
+      d_.handles.byValue.push_back(r.node);
     }
   }
   if (!repeats_.empty()) {
@@ -375,12 +375,14 @@ void Loader::handles() {
   d_.nodePool->forEach([&](EntityNode& n) {  // in file order
     if (!n.handleValue) {
       n.handleValue = d_.handles.next++;
-      d_.handles.byValue.emplace_back(n.handleValue, &n);
+      d_.handles.byValue.push_back(&n);
     }
   });
   // Each handle once: the repeated ones of R12 were left out and given fresh ones.
-  std::sort(d_.handles.byValue.begin(), d_.handles.byValue.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Most files give handles in their own order.
+  auto& byValue = d_.handles.byValue;
+  auto ordered = [](const EntityNode* a, const EntityNode* b) { return a->handleValue < b->handleValue; };
+  if (!std::is_sorted(byValue.begin(), byValue.end(), ordered)) std::sort(byValue.begin(), byValue.end(), ordered);
   // Saving moves $HANDSEED past the handles taken since; the fresh ones count.
   d_.handles.atLoad = repeats_.empty() ? d_.handles.next : firstFree;
 }

@@ -47,8 +47,9 @@ void DrawingData::serialize(const std::function<void(std::string_view)>& sink) {
     written += run.size();
   };
   auto write = [&](const Piece& p) {
-    const dxf::Record& r = p.node ? p.node->rec : *p.rec;
-    if (p.node && p.node->gone) return;
+    const EntityNode* node = p.node();
+    const dxf::Record& r = node ? node->rec : *p.rec();
+    if (node && node->gone) return;
     if (!r.dirty) {
       if (runBegin == runEnd || r.begin != runEnd) {
         closeRun();
