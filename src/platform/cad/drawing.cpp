@@ -105,6 +105,15 @@ const std::vector<AttributeTemplate>& attributeTemplates(DrawingData& d, BlockDe
 
 }  // namespace
 
+void NodeList::reserve(std::size_t capacity) {
+  if (capacity <= capacity_) return;
+  EntityNode** grown = std::allocator<EntityNode*>().allocate(capacity);
+  std::copy(data_, data_ + size_, grown);
+  if (capacity_) std::allocator<EntityNode*>().deallocate(data_, capacity_);
+  data_ = grown;
+  capacity_ = static_cast<std::uint32_t>(capacity);
+}
+
 EntityNode* NodePool::make() {
   if (used_ == capacity_) {
     const std::size_t last = blocks_.empty() ? 0 : blocks_.back().size();

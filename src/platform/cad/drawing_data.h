@@ -34,11 +34,39 @@ enum class Kind : std::uint8_t {
 Kind kindOfType(std::string_view type);
 
 class DrawingData;
+class EntityNode;
 struct BlockDef;
 class SpaceImpl;
 
 // Upper-case key of a name, for lookups that ignore letter case.
 std::string nameKey(std::string_view utf8);
+
+// An entity's ATTRIBs or VERTEXes, then its SEQEND. Most entities have none, so
+// the list takes two words instead of a vector's three.
+class NodeList {
+ public:
+  NodeList() = default;
+  NodeList(const NodeList&) = delete;
+  NodeList& operator=(const NodeList&) = delete;
+  ~NodeList() {
+    if (capacity_) std::allocator<EntityNode*>().deallocate(data_, capacity_);
+  }
+
+  void push_back(EntityNode* node) {
+    if (size_ == capacity_) reserve(capacity_ ? 2 * std::size_t{capacity_} : 4);
+    data_[size_++] = node;
+  }
+  void reserve(std::size_t capacity);
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  EntityNode* const* begin() const { return data_; }
+  EntityNode* const* end() const { return data_ + size_; }
+
+ private:
+  EntityNode** data_ = nullptr;
+  std::uint32_t size_ = 0;
+  std::uint32_t capacity_ = 0;
+};
 
 // One entity: its record and what the members need to find their way. Entities
 // live in their drawing's NodePool, which owns them all; the pointers between
@@ -57,7 +85,7 @@ class EntityNode final : public Entity {
   SpaceImpl* space = nullptr;      // top-level entities of model space or a layout
   BlockDef* block = nullptr;       // entities of a block definition
   EntityNode* parent = nullptr;    // ATTRIB, VERTEX, SEQEND
-  std::vector<EntityNode*> children;  // ATTRIBs or VERTEXes, then SEQEND
+  NodeList children;               // ATTRIBs or VERTEXes, then SEQEND
   std::uint64_t handleValue = 0;  // 0 until it has one
   const std::string* indexKey = nullptr;  // the key of the byGroupTwo bucket that holds it
 
