@@ -4,6 +4,7 @@
 #include <memory_resource>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "base/error.h"
 #include "platform/cad/drawing_data.h"
@@ -379,10 +380,17 @@ void Loader::handles() {
     }
   });
   // Each handle once: the repeated ones of R12 were left out and given fresh ones.
-  // Most files give handles in their own order.
+  // Many files give handles in their own order; else they are sorted beside
+  // their entities, not read through them.
   auto& byValue = d_.handles.byValue;
   auto ordered = [](const EntityNode* a, const EntityNode* b) { return a->handleValue < b->handleValue; };
-  if (!std::is_sorted(byValue.begin(), byValue.end(), ordered)) std::sort(byValue.begin(), byValue.end(), ordered);
+  if (!std::is_sorted(byValue.begin(), byValue.end(), ordered)) {
+    std::vector<std::pair<std::uint64_t, EntityNode*>> keyed;
+    keyed.reserve(byValue.size());
+    for (EntityNode* n : byValue) keyed.emplace_back(n->handleValue, n);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i) byValue[i] = keyed[i].second;
+  }
   // Saving moves $HANDSEED past the handles taken since; the fresh ones count.
   d_.handles.atLoad = repeats_.empty() ? d_.handles.next : firstFree;
 }
