@@ -105,6 +105,12 @@ const std::vector<AttributeTemplate>& attributeTemplates(DrawingData& d, BlockDe
 
 }  // namespace
 
+const dxf::Record& DrawingData::Piece::record() const {
+  if (const EntityNode* n = node()) return n->rec;
+  // A piece is made of a record or an entity, never of null.
+  return *reinterpret_cast<const dxf::Record*>(at_);  // NOLINT(clang-analyzer-core.uninitialized.UndefReturn)
+}
+
 void NodeList::reserve(std::size_t capacity) {
   if (capacity <= capacity_) return;
   EntityNode** grown = std::allocator<EntityNode*>().allocate(capacity);

@@ -300,6 +300,8 @@ class DrawingData {
     Piece(EntityNode* node) : at_(reinterpret_cast<char*>(node) + 1) {}
     dxf::Record* rec() const { return isNode() ? nullptr : reinterpret_cast<dxf::Record*>(at_); }
     EntityNode* node() const { return isNode() ? reinterpret_cast<EntityNode*>(at_ - 1) : nullptr; }
+    // What is written for it: the record, or the entity's.
+    const dxf::Record& record() const;
 
    private:
     bool isNode() const { return (reinterpret_cast<std::uintptr_t>(at_) & 1) != 0; }

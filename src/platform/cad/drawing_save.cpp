@@ -47,9 +47,8 @@ void DrawingData::serialize(const std::function<void(std::string_view)>& sink) {
     written += run.size();
   };
   auto write = [&](const Piece& p) {
-    const EntityNode* node = p.node();
-    const dxf::Record& r = node ? node->rec : *p.rec();
-    if (node && node->gone) return;
+    if (const EntityNode* node = p.node(); node && node->gone) return;
+    const dxf::Record& r = p.record();
     if (!r.dirty) {
       if (runBegin == runEnd || r.begin != runEnd) {
         closeRun();
