@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/error.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -89,6 +91,62 @@ TEST(Tag, ValuesOfEveryLengthAreReadAndWrittenWhole) {
     const Tag copy = arena.tag(1, text);
     EXPECT_EQ(copy.value(), text);
     EXPECT_EQ(arena.view(1, copy.value()).value(), text);
+  }
+}
+
+// What a read gives, as text: every record with its place and tags, the layout,
+// or the error raised.
+std::string readAs(std::string_view source, const ReadSplit& split) {
+  TagStore store;
+  TextArena arena;
+  Layout layout;
+  try {
+    std::string out;
+    for (const Record& r : readRecords(source, "t.dxf", layout, store, arena, split)) {
+      out += std::to_string(r.begin) + "-" + std::to_string(r.end) + "@" + std::to_string(r.line) +
+             (r.dirty ? "d" : "") + (r.readWithTwo ? "2" : "") + (r.readWith67 ? "6" : "") + ":";
+      for (const std::string& t : texts(r.tags)) out += t + "|";
+      out += "\n";
+    }
+    return out + "eol " + std::to_string(layout.eol.size()) + " tail " + std::to_string(layout.tail) +
+           (layout.hasEof ? " eof" : "");
+  } catch (const base::Error& e) {
+    return "error " + e.description();
+  }
+}
+
+// A text is read in pieces from lines that look like a record's start; where the
+// look deceives (a malformed file), the pieces must not be trusted.
+TEST(ReadSplit, PiecesReadWhatOneReaderReads) {
+  std::string body;
+  for (int i = 0; i < 40; ++i)
+    body += "  0\nLINE\n  5\n" + std::to_string(100 + i) + "\n  8\n0\n 10\n" + std::to_string(i) +
+            ".5\n  2\nA\n 67\n1\n  1\n0\n";
+  const std::string drawing = "999\ncomment\n  0\nSECTION\n  2\nENTITIES\n" + body + "  0\nENDSEC\n";
+  auto crlf = [](std::string s) {
+    std::string out;
+    for (char c : s) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+  };
+  const std::string cases[] = {
+      drawing + "  0\nEOF\n",
+      drawing + "  0\nEOF\ngarbage after the end\n  0\nLINE\n 10\nx\n",
+      drawing,                                    // no EOF
+      drawing + "  0\nEOF\n\n",                 // a blank last line
+      "\xEF\xBB\xBF" + drawing + "  0\nEOF\n",  // a byte-order mark
+      crlf(drawing + "  0\nEOF\n"),
+      drawing + "  0\nMTEXT\n  1\n" + std::string(70000, 'x') + "\n" + body + "  0\nEOF\n",
+      body + "  1\n  0\nLINE\n" + body,        // a value "0" before a letter: a code expected
+      body + " 10\nnot a number\n" + body,       // an error in a later piece
+      body + "  0\n",                            // no value at the end
+      std::string("  0\nLINE\n  0\nLINE\n"),
+  };
+  const ReadSplit splits[] = {{1, 2}, {64, 3}, {200, 8}, {1, 8}};
+  for (std::size_t c = 0; c < std::size(cases); ++c) {
+    const std::string expected = readAs(cases[c], ReadSplit{0, 1});
+    for (const ReadSplit& split : splits)
+      EXPECT_EQ(readAs(cases[c], split), expected) << "case " << c << ", pieces of " << split.pieceBytes
+                                                   << " on " << split.threads;
   }
 }
 

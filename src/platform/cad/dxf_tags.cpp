@@ -6,6 +6,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "base/error.h"
 #include "platform/cad/object_model.h"
@@ -148,6 +151,24 @@ void TagStore::grow() {
   chunks_.push_back(std::move(chunk));
   runStart_ = 0;
   used_ = open;
+}
+
+void TagStore::adopt(TagStore&& other) {
+  if (other.chunks_.empty()) return;
+  std::move(other.chunks_.begin(), other.chunks_.end(), std::back_inserter(chunks_));
+  top_ = other.top_;
+  used_ = other.used_;
+  capacity_ = other.capacity_;
+  runStart_ = other.runStart_;
+  other = TagStore();
+}
+
+void TextArena::adopt(TextArena&& other) {
+  if (other.chunks_.empty()) return;
+  std::move(other.chunks_.begin(), other.chunks_.end(), std::back_inserter(chunks_));
+  used_ = other.used_;
+  capacity_ = other.capacity_;
+  other = TextArena();
 }
 
 std::span<Tag> TagStore::close() {
@@ -374,75 +395,99 @@ std::string formatHandle(std::uint64_t handle) {
   return s;
 }
 
-std::vector<Record> readRecords(std::string_view src, std::string_view fileName, Layout& layout,
-                                TagStore& store, TextArena& arena) {
-  if (src.size() >= 0xFFFFFF00u) fail(fileName, 0, "file too large (4 GB or more)");
-  std::vector<Record> out;
-  // Records rarely take less than 64 bytes; room that is never used is never touched.
-  out.reserve(src.size() / 64 + 16);
-  const std::size_t n = src.size();
-  std::size_t pos = 0;
-  std::size_t line = 1;
-  if (src.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;  // a byte-order mark stays in the first record's bytes
+namespace {
 
-  {
-    const auto nl = src.find('\n', pos);
-    layout.eol = (nl != std::string_view::npos && nl > 0 && src[nl - 1] == '\r') ? "\r\n" : "\n";
-  }
+// What one reader makes of the bytes from a record's start up to a limit.
+enum class Outcome {
+  Limit,  // stopped at the limit, which starts a group code line
+  Eof,    // read the EOF record; what follows is the tail
+  End,    // reached the end of the input (its tail, a blank last line, included)
+  Astray  // a tag runs over the limit: the limit was not where a record starts
+};
 
-  // One line from pos: its text without the line end; false at the end of the input.
-  auto getLine = [&](std::string_view& text) -> bool {
-    if (pos >= n) return false;
-    const char* const first = src.data() + pos;
-    const char* const last = src.data() + n;
-    const char* const end = lineEnd(first, last);
-    const char* stop = end;
-    if (stop > first && stop[-1] == '\r') --stop;
-    text = std::string_view(first, static_cast<std::size_t>(stop - first));
-    pos = end == last ? n : static_cast<std::size_t>(end - src.data()) + 1;
-    ++line;
-    return true;
-  };
+// Reads records from `pos` up to `limit` (where a record starts, or the input's
+// end) into its own records, store and arena, counting lines from `line`.
+class RecordReader {
+ public:
+  RecordReader(std::string_view src, std::string_view fileName, std::size_t pos, TagStore& store,
+               TextArena& arena)
+      : src_(src), fileName_(fileName), pos_(pos), store_(store), arena_(arena) {}
 
-  std::uint32_t recordBegin = 0;
-  std::uint32_t recordLine = 1;
-  bool withTwo = false;
-  bool with67 = false;
-  // The record's tags are the store's open run.
-  auto flush = [&](std::size_t end) {
-    if (store.openSize() == 0) return;
-    const std::span<Tag> run = store.close();
-    Record& r = out.emplace_back();
-    r.tags = TagList(run.data(), run.size());
-    r.begin = recordBegin;
-    r.end = static_cast<std::uint32_t>(end);
-    r.line = recordLine;
-    r.dirty = false;
-    r.readWithTwo = withTwo;
-    r.readWith67 = with67;
-    withTwo = with67 = false;
-  };
+  Outcome run(std::size_t limit, std::size_t reserve);
 
-  // The common group code line, up to three digits after blanks and a line end,
-  // read in one pass; false (and nothing read) for any other.
-  auto shortCode = [&](int& code) -> bool {
-    const char* p = src.data() + pos;
-    const char* const last = src.data() + n;
-    while (p != last && *p == ' ') ++p;
-    const char* const digits = p;
-    int value = 0;
-    while (p != last && p - digits < 3 && isDigit(*p)) value = value * 10 + (*p++ - '0');
-    if (p == digits) return false;
-    if (p != last && *p == '\r') ++p;
-    if (p == last || *p != '\n') return false;
-    code = value;
-    pos = static_cast<std::size_t>(p - src.data()) + 1;
-    ++line;
-    return true;
-  };
+  std::vector<Record> records;
+  std::size_t tail = 0;     // where the tail starts, after Eof or End
+  std::size_t line = 1;     // of the next line to read, after Limit
 
-  while (pos < n) {
-    const std::size_t codeStart = pos;
+ private:
+  bool getLine(std::string_view& text);
+  bool shortCode(int& code);
+  void flush(std::size_t end);
+
+  std::string_view src_;
+  std::string_view fileName_;
+  std::size_t pos_;
+  TagStore& store_;
+  TextArena& arena_;
+  std::uint32_t recordBegin_ = 0;
+  std::uint32_t recordLine_ = 1;
+  bool withTwo_ = false;
+  bool with67_ = false;
+};
+
+// One line from pos: its text without the line end; false at the end of the input.
+bool RecordReader::getLine(std::string_view& text) {
+  const std::size_t n = src_.size();
+  if (pos_ >= n) return false;
+  const char* const first = src_.data() + pos_;
+  const char* const last = src_.data() + n;
+  const char* const end = lineEnd(first, last);
+  const char* stop = end;
+  if (stop > first && stop[-1] == '\r') --stop;
+  text = std::string_view(first, static_cast<std::size_t>(stop - first));
+  pos_ = end == last ? n : static_cast<std::size_t>(end - src_.data()) + 1;
+  ++line;
+  return true;
+}
+
+// The common group code line, up to three digits after blanks and a line end,
+// read in one pass; false (and nothing read) for any other.
+bool RecordReader::shortCode(int& code) {
+  const char* p = src_.data() + pos_;
+  const char* const last = src_.data() + src_.size();
+  while (p != last && *p == ' ') ++p;
+  const char* const digits = p;
+  int value = 0;
+  while (p != last && p - digits < 3 && isDigit(*p)) value = value * 10 + (*p++ - '0');
+  if (p == digits) return false;
+  if (p != last && *p == '\r') ++p;
+  if (p == last || *p != '\n') return false;
+  code = value;
+  pos_ = static_cast<std::size_t>(p - src_.data()) + 1;
+  ++line;
+  return true;
+}
+
+// The record's tags are the store's open run.
+void RecordReader::flush(std::size_t end) {
+  if (store_.openSize() == 0) return;
+  const std::span<Tag> run = store_.close();
+  Record& r = records.emplace_back();
+  r.tags = TagList(run.data(), run.size());
+  r.begin = recordBegin_;
+  r.end = static_cast<std::uint32_t>(end);
+  r.line = recordLine_;
+  r.dirty = false;
+  r.readWithTwo = withTwo_;
+  r.readWith67 = with67_;
+  withTwo_ = with67_ = false;
+}
+
+Outcome RecordReader::run(std::size_t limit, std::size_t reserve) {
+  records.reserve(reserve);
+  const std::size_t n = src_.size();
+  while (pos_ < limit) {
+    const std::size_t codeStart = pos_;
     const std::size_t codeLine = line;
     int code = 0;
     std::string_view codeText;
@@ -454,31 +499,31 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
         const std::string_view trimmed = trim(codeText);
         auto [p, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), code);
         if (trimmed.empty() || ec != std::errc() || p != trimmed.data() + trimmed.size()) {
-          if (trimmed.empty() && pos >= n && codeText.empty()) {  // a blank last line: kept as the tail
+          if (trimmed.empty() && pos_ >= n && codeText.empty()) {  // a blank last line: kept as the tail
             flush(codeStart);
-            layout.tail = codeStart;
-            return out;
+            tail = codeStart;
+            return Outcome::End;
           }
-          fail(fileName, codeLine, "group code expected, found " + shown(codeText));
+          fail(fileName_, codeLine, "group code expected, found " + shown(codeText));
         }
         if (code < -32768 || code > 32767)
-          fail(fileName, codeLine, "group code out of range: " + shown(codeText));
+          fail(fileName_, codeLine, "group code out of range: " + shown(codeText));
       }
     }
-    if (code > 32767) fail(fileName, codeLine, "group code out of range: " + shown(codeText));
+    if (code > 32767) fail(fileName_, codeLine, "group code out of range: " + shown(codeText));
     std::string_view value;
     if (!getLine(value))
-      fail(fileName, codeLine + 1,
+      fail(fileName_, codeLine + 1,
            "value expected after group code " + std::to_string(code) + ", found end of file");
     switch (kindOf(code)) {
       case ValueKind::Real:
         if (!plainReal(value) && !parseReal(value))
-          fail(fileName, codeLine + 1,
+          fail(fileName_, codeLine + 1,
                "number expected for group " + std::to_string(code) + ", found " + shown(value));
         break;
       case ValueKind::Integer:
         if (!plainInteger(value) && !parseInteger(value))
-          fail(fileName, codeLine + 1,
+          fail(fileName_, codeLine + 1,
                "integer expected for group " + std::to_string(code) + ", found " + shown(value));
         break;
       case ValueKind::Handle:  // checked by the document: group 5 is a name in DIMSTYLE
@@ -486,22 +531,151 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
     }
     if (code == 0) {
       flush(codeStart);
-      recordBegin = static_cast<std::uint32_t>(codeStart);
-      recordLine = static_cast<std::uint32_t>(codeLine);
+      recordBegin_ = static_cast<std::uint32_t>(codeStart);
+      recordLine_ = static_cast<std::uint32_t>(codeLine);
     }
-    withTwo |= code == 2;
-    with67 |= code == 67;
-    store.add(arena.view(code, value));
+    withTwo_ |= code == 2;
+    with67_ |= code == 67;
+    store_.add(arena_.view(code, value));
     if (code == 0 && trim(value) == "EOF") {
-      flush(pos);
-      layout.tail = pos;
-      layout.hasEof = true;
-      return out;
+      flush(pos_);
+      tail = pos_;
+      return Outcome::Eof;
     }
   }
-  flush(pos);
-  layout.tail = n;
+  if (pos_ != limit) return Outcome::Astray;
+  flush(pos_);
+  tail = n;
+  return limit == n ? Outcome::End : Outcome::Limit;
+}
+
+// Records rarely take less than 64 bytes; room that is never used is never touched.
+std::size_t recordsIn(std::size_t bytes) { return bytes / 64 + 16; }
+
+// The start of the first line at or after `from` (and before `to`) that is
+// blanks and a 0, followed by a line that starts with a letter. In a well-formed
+// file that is a record's group 0 and its type: a value line "0" is followed by a
+// group code, which has no letter. Where the file is not well formed, the reader
+// before it finds that out (Outcome::Astray, or an error).
+std::size_t recordStartNear(std::string_view src, std::size_t from, std::size_t to) {
+  const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  std::size_t at = src.find('\n', from);
+  while (at != std::string_view::npos && at < to) {
+    std::size_t p = at + 1;
+    while (p < src.size() && src[p] == ' ') ++p;
+    if (p < src.size() && src[p] == '0') {
+      ++p;
+      if (p < src.size() && src[p] == '\r') ++p;
+      if (p + 1 < src.size() && src[p] == '\n' && isLetter(src[p + 1])) return at + 1;
+    }
+    at = src.find('\n', at + 1);
+  }
+  return std::string_view::npos;
+}
+
+struct Piece {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  TagStore store;
+  TextArena arena;
+  std::optional<RecordReader> reader;
+  Outcome outcome = Outcome::Astray;  // also when reading it raised an error
+};
+
+// Reads the pieces each on a thread of its own (the first on this one) and joins
+// them into what one reader would have made; nothing when that is not sure (a
+// piece ran astray or raised an error: the file is then read again on one thread,
+// which raises the same error at the same place as ever).
+std::optional<std::vector<Record>> readPieces(std::string_view src, std::string_view fileName,
+                                              std::size_t first, std::vector<std::size_t> starts,
+                                              Layout& layout, TagStore& store, TextArena& arena) {
+  std::vector<Piece> pieces(starts.size() + 1);
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    pieces[k].begin = k == 0 ? first : starts[k - 1];
+    pieces[k].end = k < starts.size() ? starts[k] : src.size();
+  }
+  auto readOne = [&](Piece& piece) noexcept {
+    try {
+      piece.reader.emplace(src, fileName, piece.begin, piece.store, piece.arena);
+      piece.outcome = piece.reader->run(piece.end, recordsIn(piece.end - piece.begin));
+    } catch (...) {
+      piece.outcome = Outcome::Astray;
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    threads.reserve(pieces.size() - 1);
+    for (std::size_t k = 1; k < pieces.size(); ++k) threads.emplace_back([&, k] { readOne(pieces[k]); });
+    readOne(pieces[0]);
+  }
+
+  // Up to the piece that ends the input, every piece must stop where the next starts.
+  std::size_t last = 0;
+  while (pieces[last].outcome == Outcome::Limit) ++last;
+  if (pieces[last].outcome == Outcome::Astray) return std::nullopt;
+
+  std::size_t count = 0;
+  for (std::size_t k = 0; k <= last; ++k) count += pieces[k].reader->records.size();
+  std::vector<Record> out = std::move(pieces[0].reader->records);
+  out.reserve(count);
+  std::size_t lineBase = pieces[0].reader->line - 1;  // lines before the next piece
+  for (std::size_t k = 1; k <= last; ++k) {
+    RecordReader& r = *pieces[k].reader;
+    for (Record& rec : r.records) {
+      rec.line += static_cast<std::uint32_t>(lineBase);
+      out.push_back(std::move(rec));
+    }
+    lineBase += r.line - 1;
+  }
+  for (std::size_t k = 0; k <= last; ++k) {
+    store.adopt(std::move(pieces[k].store));
+    arena.adopt(std::move(pieces[k].arena));
+  }
+  layout.tail = pieces[last].reader->tail;
+  layout.hasEof = pieces[last].outcome == Outcome::Eof;
   return out;
+}
+
+}  // namespace
+
+std::vector<Record> readRecords(std::string_view src, std::string_view fileName, Layout& layout,
+                                TagStore& store, TextArena& arena, const ReadSplit& split) {
+  if (src.size() >= 0xFFFFFF00u) fail(fileName, 0, "file too large (4 GB or more)");
+  const std::size_t n = src.size();
+  std::size_t first = 0;
+  if (src.substr(0, 3) == "\xEF\xBB\xBF") first = 3;  // a byte-order mark stays in the first record's bytes
+  {
+    const auto nl = src.find('\n', first);
+    layout.eol = (nl != std::string_view::npos && nl > 0 && src[nl - 1] == '\r') ? "\r\n" : "\n";
+  }
+  layout.tail = n;
+  layout.hasEof = false;
+
+  const std::size_t pieceCount =
+      std::min<std::size_t>(split.threads, split.pieceBytes ? n / split.pieceBytes : 0);
+  if (pieceCount >= 2) {
+    std::vector<std::size_t> starts;
+    for (std::size_t k = 1; k < pieceCount; ++k) {
+      const std::size_t from = std::max(k * (n / pieceCount), starts.empty() ? first : starts.back());
+      const std::size_t at = recordStartNear(src, from, n);
+      if (at == std::string_view::npos) break;
+      if (at > first && (starts.empty() || at > starts.back())) starts.push_back(at);
+    }
+    if (!starts.empty())
+      if (auto out = readPieces(src, fileName, first, std::move(starts), layout, store, arena))
+        return std::move(*out);
+  }
+
+  RecordReader reader(src, fileName, first, store, arena);
+  const Outcome outcome = reader.run(n, recordsIn(n));
+  layout.tail = reader.tail;
+  layout.hasEof = outcome == Outcome::Eof;
+  return std::move(reader.records);
+}
+
+ReadSplit ReadSplit::forMachine() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return ReadSplit{std::size_t{1} << 20, std::clamp(cores, 1u, 8u)};
 }
 
 namespace {

@@ -45,6 +45,8 @@ static_assert(sizeof(Tag) == 12);
 class TextArena {
  public:
   std::string_view store(std::string_view text);
+  // Takes over `other`'s texts, which stay where they are.
+  void adopt(TextArena&& other);
   // A tag of a copy of `text`.
   Tag tag(int code, std::string_view text);
   // A tag of `text`, which stays put: taken as it is unless too long for a tag.
@@ -74,6 +76,9 @@ class TagStore {
   }
   std::size_t openSize() const { return used_ - runStart_; }
   std::span<Tag> close();
+  // Takes over `other`'s runs, which stay where they are; adds go on after its
+  // last. Neither may have an open run.
+  void adopt(TagStore&& other);
 
  private:
   void grow();  // a new chunk, with the open run moved into it
@@ -176,11 +181,22 @@ struct Layout {
   bool hasEof = false;
 };
 
+// How a large text is read in pieces, each on a thread of its own: into at most
+// `threads` pieces of at least `pieceBytes`. What is read is the same however it
+// is split.
+struct ReadSplit {
+  std::size_t pieceBytes = 0;
+  unsigned threads = 1;
+  // Pieces of 1 MiB, on as many threads as the machine runs at once, up to 8.
+  static ReadSplit forMachine();
+};
+
 // Splits a DXF text into records, checking group codes and numeric values. Raises
 // base::Error(kErrBadFile, "FILE:LINE: what") on malformed input.
 // The records' tags go to `store`; the rare value too long for a tag, to `arena`.
 std::vector<Record> readRecords(std::string_view source, std::string_view fileName, Layout& layout,
-                                TagStore& store, TextArena& arena);
+                                TagStore& store, TextArena& arena,
+                                const ReadSplit& split = ReadSplit::forMachine());
 
 // Appends a record: its source bytes when unchanged, else its tags with `eol`.
 void writeRecord(std::string& out, std::string_view source, const Record& record,
