@@ -65,6 +65,20 @@ TEST(TagStore, RunsOfEveryLengthStayWholeAcrossChunks) {
     for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(run[i].code, static_cast<std::int16_t>(i % 1000));
 }
 
+TEST(TagStore, ARecycledRunTakesTheNextRunOfAboutItsSize) {
+  TagStore store;
+  const std::vector<Tag> five(5, tag(8, "0"));
+  const std::vector<Tag> three{tag(0, "SEQEND"), tag(5, "1F"), tag(8, "0")};
+  Tag* const freed = store.store(five);
+  store.recycle({freed, five.size()});
+  EXPECT_NE(store.store(std::vector<Tag>(20, tag(1, "x"))), freed);  // too many for it
+  EXPECT_NE(store.store(std::vector<Tag>(6, tag(1, "x"))), freed);
+  Tag* const again = store.store(three);
+  EXPECT_EQ(again, freed);
+  EXPECT_EQ(texts(TagList(again, 3)), (std::vector<std::string>{"0=SEQEND", "5=1F", "8=0"}));
+  EXPECT_NE(store.store(three), freed);  // taken once only
+}
+
 // A tag keeps the size of a value in 16 bits; longer values keep it beside
 // their text, which then lives in the arena.
 TEST(Tag, ValuesOfEveryLengthAreReadAndWrittenWhole) {

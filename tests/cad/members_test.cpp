@@ -249,6 +249,10 @@ TEST_F(Members, ErasedEntitiesRaiseForEveryMemberAndStayInTheirSets) {
   set->Clear();
   set->Select(5, cad::Filter{{2}, {base::Value("BORNE")}});
   EXPECT_EQ(set->Count(), 3);
+  // Its groups go to the records made next, which are written whole; its name stays.
+  auto added = d->ModelSpace().InsertBlock({5, 5, 0}, "BORNE", 1, 1, 1, 0);
+  EXPECT_EQ(ref->typeName(), "AcDbBlockReference");
+  EXPECT_EQ(att->typeName(), "AcDbAttribute");
 
   const std::string h = ref->handle();
   const std::string path = saved(*d, "deleted.dxf");
@@ -256,7 +260,7 @@ TEST_F(Members, ErasedEntitiesRaiseForEveryMemberAndStayInTheirSets) {
                                           "' not in doc.entitydb, 'attribs', sum(len(i.attribs) for i in "
                                           "doc.query('INSERT')))\n");
   EXPECT_NE(out.find("errors 0"), std::string::npos) << out;
-  EXPECT_NE(out.find("refs 3 gone True attribs 6"), std::string::npos) << out;
+  EXPECT_NE(out.find("refs 4 gone True attribs 8"), std::string::npos) << out;
 }
 
 TEST_F(Members, ClosingTheDrawingErasesWhatIsStillHeld) {

@@ -134,6 +134,8 @@ class EntityNode final : public Entity {
   BlockDef* referencedBlock() const;  // INSERT, DIMENSION
 
   void markErased();  // with its children
+  // An erased entity's groups go back to the drawing's store, for new records.
+  void dropGroups();
   void checkAlive() const;
 
  private:

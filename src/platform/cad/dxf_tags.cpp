@@ -153,6 +153,12 @@ void TagStore::grow() {
   used_ = open;
 }
 
+void TagStore::recycle(std::span<Tag> run) {
+  if (run.empty() || run.size() > kRecycledUpTo) return;
+  if (recycled_.size() <= run.size()) recycled_.resize(run.size() + 1);
+  recycled_[run.size()].push_back(run.data());
+}
+
 void TagStore::adopt(TagStore&& other) {
   if (other.chunks_.empty()) return;
   std::move(other.chunks_.begin(), other.chunks_.end(), std::back_inserter(chunks_));
@@ -180,6 +186,15 @@ std::span<Tag> TagStore::close() {
 
 Tag* TagStore::store(std::span<const Tag> tags) {
   if (tags.empty()) return nullptr;
+  const std::size_t n = tags.size();
+  const std::size_t longest = std::min({n + kSlack, recycled_.size(), kRecycledUpTo + 1});
+  for (std::size_t size = n; size < longest; ++size) {
+    if (recycled_[size].empty()) continue;
+    Tag* const run = recycled_[size].back();
+    recycled_[size].pop_back();
+    std::copy(tags.begin(), tags.end(), run);
+    return run;
+  }
   for (const Tag& t : tags) add(t);
   return close().data();
 }

@@ -67,8 +67,10 @@ class TextArena {
 // read, and of every record made, without a block of memory of each record's own.
 class TagStore {
  public:
-  // A run of `tags`, copied.
+  // A run of `tags`, copied: into a recycled run of about their number if there is one.
   Tag* store(std::span<const Tag> tags);
+  // Takes back a run that is read no more (an erased entity's), for a later store.
+  void recycle(std::span<Tag> run);
   // Tags added one by one make a run, which `close` gives; the next add starts another.
   void add(const Tag& tag) {
     if (used_ == capacity_) grow();
@@ -83,7 +85,11 @@ class TagStore {
  private:
   void grow();  // a new chunk, with the open run moved into it
 
+  static constexpr std::size_t kRecycledUpTo = 64;  // longer runs are rare and not kept
+  static constexpr std::size_t kSlack = 8;          // tags a store may leave unused in a run
+
   std::vector<os::LargeBlock> chunks_;
+  std::vector<std::vector<Tag*>> recycled_;  // by length
   Tag* top_ = nullptr;  // the last chunk's tags
   std::size_t used_ = 0;
   std::size_t capacity_ = 0;
@@ -143,6 +149,8 @@ class TagList {
   }
   void reserve(std::size_t capacity);
   void clear() { size_ = 0; }
+  // True while the tags are a run of a store, not storage of their own.
+  bool inStore() const { return capacity_ == 0 && data_ != nullptr; }
 
  private:
   Tag* data_ = nullptr;

@@ -469,7 +469,18 @@ void EntityNode::markErased() {
   gone = true;
   if (doc) ++doc->edits;
   if (doc && space) doc->unindex(*this);
-  for (auto& c : children) c->gone = true;
+  dropGroups();
+  for (auto& c : children) {
+    c->gone = true;
+    c->dropGroups();
+  }
+}
+
+void EntityNode::dropGroups() {
+  // Only the name outlives the groups; one made from them keeps them.
+  if (!doc || objectNameIndex() == kNameFromRecord) return;
+  if (rec.tags.inStore()) doc->tagStore.recycle(rec.tags);
+  rec.tags = dxf::TagList();
 }
 
 std::string_view EntityNode::dataSubclass() const {
