@@ -18,7 +18,9 @@ std::string readAs(std::string_view source, const cad::dxf::ReadSplit& split) {
   cad::dxf::Layout layout;
   try {
     std::string out;
-    for (const cad::dxf::Record& r : cad::dxf::readRecords(source, "f.dxf", layout, store, arena, split)) {
+    cad::dxf::RecordQueue records = cad::dxf::readRecords(source, "f.dxf", layout, store, arena, split);
+    while (!records.empty()) {
+      const cad::dxf::Record r = records.take();
       out += std::to_string(r.begin) + "-" + std::to_string(r.end) + "@" + std::to_string(r.line) +
              (r.readWithTwo ? "2" : "") + (r.readWith67 ? "6" : "") + ":";
       for (const cad::dxf::Tag& t : r.tags) {

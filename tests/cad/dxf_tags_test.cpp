@@ -25,6 +25,12 @@ std::vector<std::string> texts(const TagList& tags) {
   return out;
 }
 
+std::vector<Record> all(RecordQueue records) {
+  std::vector<Record> out;
+  while (!records.empty()) out.push_back(records.take());
+  return out;
+}
+
 Tag tag(int code, std::string_view v) {
   return Tag{v.data(), static_cast<std::uint16_t>(v.size()), static_cast<std::int16_t>(code)};
 }
@@ -88,7 +94,7 @@ TEST(Tag, ValuesOfEveryLengthAreReadAndWrittenWhole) {
     TagStore store;
     TextArena arena;
     Layout layout;
-    const std::vector<Record> records = readRecords(source, "t.dxf", layout, store, arena);
+    const std::vector<Record> records = all(readRecords(source, "t.dxf", layout, store, arena));
     ASSERT_EQ(records.size(), 2u) << n;
     const TagList& tags = records[0].tags;
     ASSERT_EQ(tags.size(), 3u);
@@ -116,7 +122,7 @@ std::string readAs(std::string_view source, const ReadSplit& split) {
   Layout layout;
   try {
     std::string out;
-    for (const Record& r : readRecords(source, "t.dxf", layout, store, arena, split)) {
+    for (const Record& r : all(readRecords(source, "t.dxf", layout, store, arena, split))) {
       out += std::to_string(r.begin) + "-" + std::to_string(r.end) + "@" + std::to_string(r.line) +
              (r.dirty ? "d" : "") + (r.readWithTwo ? "2" : "") + (r.readWith67 ? "6" : "") + ":";
       for (const std::string& t : texts(r.tags)) out += t + "|";
@@ -162,6 +168,35 @@ TEST(ReadSplit, PiecesReadWhatOneReaderReads) {
       EXPECT_EQ(readAs(cases[c], split), expected) << "case " << c << ", pieces of " << split.pieceBytes
                                                    << " on " << split.threads;
   }
+}
+
+// Each piece counts lines from its own start; the queue gives them from the file's.
+TEST(RecordQueue, GivesEveryPieceInTurnWithLinesFromTheFilesStart) {
+  TagStore store;
+  auto record = [&](std::uint32_t line, std::string_view type) {
+    Record r;
+    const Tag tags[] = {tag(0, type), tag(8, "0")};
+    r.tags = TagList(store.store(tags), 2);
+    r.line = line;
+    return r;
+  };
+  std::vector<RecordQueue::Piece> pieces(3);
+  pieces[0].records.push_back(record(1, "SECTION"));
+  pieces[0].records.push_back(record(5, "LINE"));
+  pieces[1].linesBefore = 8;  // empty: skipped
+  pieces[2].linesBefore = 8;
+  pieces[2].records.push_back(record(1, "ENDSEC"));
+  RecordQueue queue(std::move(pieces));
+  EXPECT_EQ(queue.size(), 3u);
+  EXPECT_EQ(queue.lastLine(), 9u);
+  EXPECT_EQ(queue.endLine(), 13u);
+  std::vector<std::string> seen;
+  while (!queue.empty()) {
+    const Record r = queue.take();
+    seen.push_back(std::string(r.type()) + "@" + std::to_string(r.line));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"SECTION@1", "LINE@5", "ENDSEC@9"}));
+  EXPECT_TRUE(RecordQueue().empty());
 }
 
 TEST(ParseHandle, ReadsHexadecimalDigitsOnly) {

@@ -77,10 +77,10 @@ std::string repeatMessage(const Repeat& r) {
 // the block records and the spaces (settle).
 class Loader {
  public:
-  Loader(DrawingData& d, std::vector<dxf::Record> recs) : d_(d), recs_(std::move(recs)), count_(recs_.size()) {
-    seen_.reserve(count_);
-    d_.handles.byValue.reserve(count_);
-    d_.order.seq.reserve(count_ + 16);
+  Loader(DrawingData& d, dxf::RecordQueue recs) : d_(d), recs_(std::move(recs)) {
+    seen_.reserve(recs_.size());
+    d_.handles.byValue.reserve(recs_.size());
+    d_.order.seq.reserve(recs_.size() + 16);
   }
 
   void sections();
@@ -88,7 +88,8 @@ class Loader {
 
  private:
   [[noreturn]] void fail(std::size_t line, std::string_view what) const { dxf::fail(d_.fileName, line, what); }
-  std::uint32_t lineOf(std::size_t k) const { return k < count_ ? recs_[k].line : recs_.back().line; }
+  // Of the next record, or of the last at the end.
+  std::uint32_t nextLine() const { return recs_.empty() ? recs_.lastLine() : recs_.front().line; }
   std::uint64_t registerHandle(dxf::Record& r, int code);
   dxf::Record* pushRecord(dxf::Record&& r);
   NodePtr makeNode(dxf::Record&& r);
@@ -101,9 +102,7 @@ class Loader {
   void spaces();
 
   DrawingData& d_;
-  std::vector<dxf::Record> recs_;
-  const std::size_t count_;
-  std::size_t i_ = 0;  // the next record
+  dxf::RecordQueue recs_;  // from the next record on
 
   // Every handle of the file: its entries are made one by one and all freed at
   // the end of the load, so they come from one arena.
@@ -171,50 +170,47 @@ NodePtr Loader::makeNode(dxf::Record&& r) {
 
 // One entity with what follows it: an INSERT's ATTRIBs and a POLYLINE's VERTEXes, then SEQEND.
 NodePtr Loader::readEntity() {
-  const std::string_view type = recs_[i_].type();
-  const std::uint32_t line = recs_[i_].line;
+  const std::string_view type = recs_.front().type();
+  const std::uint32_t line = recs_.front().line;
   if (type == "ATTRIB" || type == "VERTEX" || type == "SEQEND")
     fail(line, std::string(type) + " without the INSERT or POLYLINE it belongs to");
-  NodePtr n = makeNode(std::move(recs_[i_]));
-  ++i_;
+  NodePtr n = makeNode(recs_.take());
   std::string_view child;
   if (n->kind == Kind::Insert && n->integer(66, 0) == 1) child = "ATTRIB";
   else if (n->kind == Kind::Polyline) child = "VERTEX";
   if (child.empty()) return n;
-  while (i_ < count_ && recs_[i_].type() == child) {
-    NodePtr c = makeNode(std::move(recs_[i_]));
+  while (!recs_.empty() && recs_.front().type() == child) {
+    NodePtr c = makeNode(recs_.take());
     c->parent = n.get();
     n->children.push_back(c.get());
-    ++i_;
   }
-  if (i_ >= count_ || recs_[i_].type() != "SEQEND")
-    fail(lineOf(i_), "SEQEND expected after the " + std::string(child) + "s of the " + std::string(n->rec.type()) +
+  if (recs_.empty() || recs_.front().type() != "SEQEND")
+    fail(nextLine(), "SEQEND expected after the " + std::string(child) + "s of the " + std::string(n->rec.type()) +
                          " at line " + std::to_string(line) + ", found " +
-                         (i_ < count_ ? dxf::shown(recs_[i_].type()) : std::string("end of file")));
-  NodePtr s = makeNode(std::move(recs_[i_]));
+                         (!recs_.empty() ? dxf::shown(recs_.front().type()) : std::string("end of file")));
+  NodePtr s = makeNode(recs_.take());
   s->parent = n.get();
   n->children.push_back(s.get());
-  ++i_;
   return n;
 }
 
 void Loader::sections() {
   std::unordered_set<std::string> sectionsSeen;
-  const std::size_t endLine = recs_.back().lineOf(recs_.back().tags.size());  // just past the last line
-  while (i_ < count_) {
-    const std::string_view type = recs_[i_].type();
-    const std::uint32_t line = recs_[i_].line;
-    if (recs_[i_].tags.front().code != 0) {  // comments before the first section
-      pushRecord(std::move(recs_[i_++]));
+  const std::size_t endLine = recs_.endLine();  // just past the last line
+  while (!recs_.empty()) {
+    const std::string_view type = recs_.front().type();
+    const std::uint32_t line = recs_.front().line;
+    if (recs_.front().tags.front().code != 0) {  // comments before the first section
+      pushRecord(recs_.take());
       continue;
     }
     if (type == "EOF") {
       d_.order.eofIndex = d_.order.seq.size();
-      pushRecord(std::move(recs_[i_++]));
+      pushRecord(recs_.take());
       continue;
     }
     if (type != "SECTION") fail(line, "SECTION expected, found " + dxf::shown(type));
-    const auto nameValue = recs_[i_].value(2);
+    const auto nameValue = recs_.front().value(2);
     if (!nameValue) fail(line, "section name (group 2) expected after SECTION");
     const std::string name = upper(*nameValue);
     if (!sectionsSeen.insert(name).second) fail(line, "the section " + name + " appears twice");
@@ -227,7 +223,7 @@ void Loader::sections() {
 }
 
 void Loader::section(const std::string& name, std::uint32_t line) {
-  dxf::Record* head = pushRecord(std::move(recs_[i_++]));
+  dxf::Record* head = pushRecord(recs_.take());
   if (name == "HEADER") {
     d_.tables.header = head;
     for (std::size_t k = 0; k + 1 < head->tags.size(); ++k)
@@ -241,10 +237,10 @@ void Loader::section(const std::string& name, std::uint32_t line) {
   block_ = nullptr;
   openLine_ = 0;
   for (;;) {
-    if (i_ >= count_ || recs_[i_].type() == "EOF")
-      fail(lineOf(i_), "section " + name + " (line " + std::to_string(line) + ") has no ENDSEC");
-    const std::string_view t = recs_[i_].type();
-    const std::uint32_t at = recs_[i_].line;
+    if (recs_.empty() || recs_.front().type() == "EOF")
+      fail(nextLine(), "section " + name + " (line " + std::to_string(line) + ") has no ENDSEC");
+    const std::string_view t = recs_.front().type();
+    const std::uint32_t at = recs_.front().line;
     if (t == "SECTION") fail(at, "ENDSEC expected before the next SECTION");
     if (t == "ENDSEC") {
       if (table_) fail(at, "ENDTAB expected for the table at line " + std::to_string(openLine_));
@@ -253,7 +249,7 @@ void Loader::section(const std::string& name, std::uint32_t line) {
       if (name == "BLOCKS") d_.order.blocksEnd = d_.order.seq.size();
       if (name == "TABLES") d_.order.tablesEnd = d_.order.seq.size();
       lastEndsec_ = at;
-      pushRecord(std::move(recs_[i_++]));
+      pushRecord(recs_.take());
       return;
     }
     if (name == "TABLES") {
@@ -265,7 +261,7 @@ void Loader::section(const std::string& name, std::uint32_t line) {
       const bool paper = n->rec.readWith67 && n->integer(67, 0) == 1;
       (paper ? paperNodes_ : modelNodes_).push_back(n.get());
     } else {
-      pushRecord(std::move(recs_[i_++]));
+      pushRecord(recs_.take());
     }
   }
 }
@@ -273,23 +269,23 @@ void Loader::section(const std::string& name, std::uint32_t line) {
 void Loader::tableRecord(std::string_view t, std::uint32_t at) {
   if (t == "TABLE") {
     if (table_) fail(at, "ENDTAB expected before the next TABLE");
-    const auto tn = recs_[i_].value(2);
+    const auto tn = recs_.front().value(2);
     if (!tn) fail(at, "table name (group 2) expected after TABLE");
     const std::string key = upper(*tn);
     if (d_.tables.byName.count(key)) fail(at, "the table " + key + " appears twice");
     table_ = &d_.tables.byName[key];
     table_->name = key;
-    if (auto h = recs_[i_].value(5)) table_->handle = std::string(trimmed(*h));
+    if (auto h = recs_.front().value(5)) table_->handle = std::string(trimmed(*h));
     openLine_ = at;
-    table_->head = pushRecord(std::move(recs_[i_++]));
+    table_->head = pushRecord(recs_.take());
   } else if (t == "ENDTAB") {
     if (!table_) fail(at, "ENDTAB without TABLE");
     table_->endIndex = d_.order.seq.size();
     table_ = nullptr;
-    pushRecord(std::move(recs_[i_++]));
+    pushRecord(recs_.take());
   } else {
     if (!table_) fail(at, "TABLE expected, found " + dxf::shown(t));
-    dxf::Record* e = pushRecord(std::move(recs_[i_++]));
+    dxf::Record* e = pushRecord(recs_.take());
     table_->entries.push_back(e);
     if (auto n = e->value(2)) table_->byName.emplace(nameKey(d_.decode(trimmed(*n))), e);
   }
@@ -298,7 +294,7 @@ void Loader::tableRecord(std::string_view t, std::uint32_t at) {
 void Loader::blockRecord(std::string_view t, std::uint32_t at) {
   if (t == "BLOCK") {
     if (block_) fail(at, "ENDBLK expected before the next BLOCK");
-    const auto bn = recs_[i_].value(2);
+    const auto bn = recs_.front().value(2);
     if (!bn || trimmed(*bn).empty()) fail(at, "block name (group 2) expected after BLOCK");
     d_.blocks.store.emplace_back();
     block_ = &d_.blocks.store.back();
@@ -307,7 +303,7 @@ void Loader::blockRecord(std::string_view t, std::uint32_t at) {
     block_->key = nameKey(block_->name);
     if (d_.blocks.byKey.count(block_->key)) fail(at, "the block " + dxf::shown(block_->name) + " is defined twice");
     openLine_ = at;
-    block_->head = pushRecord(std::move(recs_[i_++]));
+    block_->head = pushRecord(recs_.take());
     const dxf::Record& h = *block_->head;
     block_->flags = static_cast<int>(dxf::parseInteger(h.value(70).value_or("0")).value_or(0));
     auto num = [&](int code) { return dxf::parseReal(h.value(code).value_or("0")).value_or(0); };
@@ -319,7 +315,7 @@ void Loader::blockRecord(std::string_view t, std::uint32_t at) {
     if (!block_) fail(at, "ENDBLK without BLOCK");
     block_->endIndex = d_.order.seq.size();
     block_ = nullptr;
-    pushRecord(std::move(recs_[i_++]));
+    pushRecord(recs_.take());
   } else {
     if (!block_) fail(at, "BLOCK expected, found " + dxf::shown(t));
     NodePtr n = readEntity();
@@ -471,7 +467,7 @@ void DrawingData::load(os::ByteBlock bytes, std::string name) {
   if (startsWith(src, "AC2.") || startsWith(src, "MC0."))
     dxf::fail(fileName, 0, "this is a DWG drawing, not DXF (save it as ASCII DXF)");
 
-  std::vector<dxf::Record> recs = dxf::readRecords(src, fileName, layout, tagStore, arena);
+  dxf::RecordQueue recs = dxf::readRecords(src, fileName, layout, tagStore, arena);
   if (recs.empty()) dxf::fail(fileName, 0, "no DXF data (the file is empty)");
   prefix = recs.front().begin;
   Loader loader(*this, std::move(recs));

@@ -601,9 +601,9 @@ struct Piece {
 // them into what one reader would have made; nothing when that is not sure (a
 // piece ran astray or raised an error: the file is then read again on one thread,
 // which raises the same error at the same place as ever).
-std::optional<std::vector<Record>> readPieces(std::string_view src, std::string_view fileName,
-                                              std::size_t first, std::vector<std::size_t> starts,
-                                              Layout& layout, TagStore& store, TextArena& arena) {
+std::optional<RecordQueue> readPieces(std::string_view src, std::string_view fileName, std::size_t first,
+                                      std::vector<std::size_t> starts, Layout& layout, TagStore& store,
+                                      TextArena& arena) {
   std::vector<Piece> pieces(starts.size() + 1);
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     pieces[k].begin = k == 0 ? first : starts[k - 1];
@@ -629,32 +629,57 @@ std::optional<std::vector<Record>> readPieces(std::string_view src, std::string_
   while (pieces[last].outcome == Outcome::Limit) ++last;
   if (pieces[last].outcome == Outcome::Astray) return std::nullopt;
 
-  std::size_t count = 0;
-  for (std::size_t k = 0; k <= last; ++k) count += pieces[k].reader->records.size();
-  std::vector<Record> out = std::move(pieces[0].reader->records);
-  out.reserve(count);
-  std::size_t lineBase = pieces[0].reader->line - 1;  // lines before the next piece
-  for (std::size_t k = 1; k <= last; ++k) {
-    RecordReader& r = *pieces[k].reader;
-    for (Record& rec : r.records) {
-      rec.line += static_cast<std::uint32_t>(lineBase);
-      out.push_back(std::move(rec));
-    }
-    lineBase += r.line - 1;
-  }
+  std::vector<RecordQueue::Piece> read(last + 1);
+  std::size_t linesBefore = 0;
   for (std::size_t k = 0; k <= last; ++k) {
+    RecordReader& r = *pieces[k].reader;
+    read[k].records = std::move(r.records);
+    read[k].linesBefore = static_cast<std::uint32_t>(linesBefore);
+    linesBefore += r.line - 1;
     store.adopt(std::move(pieces[k].store));
     arena.adopt(std::move(pieces[k].arena));
   }
   layout.tail = pieces[last].reader->tail;
   layout.hasEof = pieces[last].outcome == Outcome::Eof;
-  return out;
+  return RecordQueue(std::move(read));
 }
 
 }  // namespace
 
-std::vector<Record> readRecords(std::string_view src, std::string_view fileName, Layout& layout,
-                                TagStore& store, TextArena& arena, const ReadSplit& split) {
+RecordQueue::RecordQueue(std::vector<Piece> pieces) : pieces_(std::move(pieces)) {
+  std::erase_if(pieces_, [](const Piece& p) { return p.records.empty(); });
+  for (const Piece& p : pieces_) size_ += p.records.size();
+  if (pieces_.empty()) return;
+  const Piece& end = pieces_.back();
+  const Record& last = end.records.back();
+  lastLine_ = last.line + end.linesBefore;
+  endLine_ = last.lineOf(last.tags.size()) + end.linesBefore;
+  settle();
+}
+
+void RecordQueue::settle() {
+  while (piece_ < pieces_.size() && next_ == pieces_[piece_].records.size()) {
+    pieces_[piece_].records = std::vector<Record>();  // all taken: its memory goes
+    ++piece_;
+    next_ = 0;
+  }
+  if (piece_ == pieces_.size()) {
+    front_ = nullptr;
+    return;
+  }
+  front_ = &pieces_[piece_].records[next_];
+  front_->line += pieces_[piece_].linesBefore;
+}
+
+Record RecordQueue::take() {
+  Record taken = std::move(*front_);
+  ++next_;
+  settle();
+  return taken;
+}
+
+RecordQueue readRecords(std::string_view src, std::string_view fileName, Layout& layout, TagStore& store,
+                        TextArena& arena, const ReadSplit& split) {
   if (src.size() >= 0xFFFFFF00u) fail(fileName, 0, "file too large (4 GB or more)");
   const std::size_t n = src.size();
   std::size_t first = 0;
@@ -685,7 +710,9 @@ std::vector<Record> readRecords(std::string_view src, std::string_view fileName,
   const Outcome outcome = reader.run(n, recordsIn(n));
   layout.tail = reader.tail;
   layout.hasEof = outcome == Outcome::Eof;
-  return std::move(reader.records);
+  std::vector<RecordQueue::Piece> one(1);
+  one[0].records = std::move(reader.records);
+  return RecordQueue(std::move(one));
 }
 
 ReadSplit ReadSplit::forMachine() {

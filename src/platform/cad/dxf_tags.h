@@ -178,6 +178,40 @@ struct Record {
   std::size_t lineOf(std::size_t i) const { return line + 2 * i; }
 };
 
+// The records a reader made, in the file's order, in the pieces it read them in.
+// They are taken one by one; a piece's memory goes once the last of it is taken.
+class RecordQueue {
+ public:
+  struct Piece {
+    std::vector<Record> records;
+    std::uint32_t linesBefore = 0;  // added to its records' lines, which count from its start
+  };
+
+  RecordQueue() = default;
+  explicit RecordQueue(std::vector<Piece> pieces);
+
+  std::size_t size() const { return size_; }  // taken or not
+  bool empty() const { return front_ == nullptr; }
+  Record& front() { return *front_; }
+  const Record& front() const { return *front_; }
+  Record take();
+
+  // Of the last record, which may be taken: its first line, and the line after it.
+  std::uint32_t lastLine() const { return lastLine_; }
+  std::size_t endLine() const { return endLine_; }
+
+ private:
+  void settle();  // front_ at the first record not taken, its line counted from the file's start
+
+  std::vector<Piece> pieces_;
+  std::size_t piece_ = 0;
+  std::size_t next_ = 0;  // in pieces_[piece_]
+  Record* front_ = nullptr;
+  std::size_t size_ = 0;
+  std::uint32_t lastLine_ = 0;
+  std::size_t endLine_ = 0;
+};
+
 // The value types of group codes.
 enum class ValueKind { Text, Real, Integer, Handle };
 ValueKind kindOf(int code) noexcept;
@@ -202,9 +236,8 @@ struct ReadSplit {
 // Splits a DXF text into records, checking group codes and numeric values. Raises
 // base::Error(kErrBadFile, "FILE:LINE: what") on malformed input.
 // The records' tags go to `store`; the rare value too long for a tag, to `arena`.
-std::vector<Record> readRecords(std::string_view source, std::string_view fileName, Layout& layout,
-                                TagStore& store, TextArena& arena,
-                                const ReadSplit& split = ReadSplit::forMachine());
+RecordQueue readRecords(std::string_view source, std::string_view fileName, Layout& layout, TagStore& store,
+                        TextArena& arena, const ReadSplit& split = ReadSplit::forMachine());
 
 // Appends a record: its source bytes when unchanged, else its tags with `eol`.
 void writeRecord(std::string& out, std::string_view source, const Record& record,
