@@ -24,7 +24,7 @@ std::string readAs(std::string_view source, const cad::dxf::ReadSplit& split) {
       out += std::to_string(r.begin) + "-" + std::to_string(r.end) + "@" + std::to_string(r.line) +
              (r.readWithTwo ? "2" : "") + (r.readWith67 ? "6" : "") + ":";
       for (const cad::dxf::Tag& t : r.tags) {
-        out += std::to_string(t.code) + "=";
+        out += std::to_string(t.code()) + "=";
         out += t.value();
         out += '|';
       }

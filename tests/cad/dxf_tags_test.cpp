@@ -21,7 +21,7 @@ namespace {
 
 std::vector<std::string> texts(const TagList& tags) {
   std::vector<std::string> out;
-  for (const Tag& t : tags) out.push_back(std::to_string(t.code) + "=" + std::string(t.value()));
+  for (const Tag& t : tags) out.push_back(std::to_string(t.code()) + "=" + std::string(t.value()));
   return out;
 }
 
@@ -32,7 +32,7 @@ std::vector<Record> all(RecordQueue records) {
 }
 
 Tag tag(int code, std::string_view v) {
-  return Tag{v.data(), static_cast<std::uint16_t>(v.size()), static_cast<std::int16_t>(code)};
+  return Tag::packed(code, v);
 }
 
 TEST(TagList, ARunStaysInItsStoreUntilItGrows) {
@@ -64,11 +64,11 @@ TEST(TagStore, RunsOfEveryLengthStayWholeAcrossChunks) {
   std::vector<std::pair<Tag*, std::size_t>> runs;
   for (std::size_t n : {1u, 70000u, 3u, 65536u, 65535u, 2u}) {
     std::vector<Tag> tags;
-    for (std::size_t i = 0; i < n; ++i) tags.push_back(Tag{"x", 1, static_cast<std::int16_t>(i % 1000)});
+    for (std::size_t i = 0; i < n; ++i) tags.push_back(Tag::packed(static_cast<int>(i % 1000), "x"));
     runs.emplace_back(store.store(tags), n);
   }
   for (const auto& [run, n] : runs)
-    for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(run[i].code, static_cast<std::int16_t>(i % 1000));
+    for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(run[i].code(), static_cast<int>(i % 1000));
 }
 
 TEST(TagStore, ARecycledRunTakesTheNextRunOfAboutItsSize) {
@@ -85,32 +85,43 @@ TEST(TagStore, ARecycledRunTakesTheNextRunOfAboutItsSize) {
   EXPECT_NE(store.store(three), freed);  // taken once only
 }
 
-// A tag keeps the size of a value in 16 bits; longer values keep it beside
-// their text, which then lives in the arena.
-TEST(Tag, ValuesOfEveryLengthAreReadAndWrittenWhole) {
-  for (std::size_t n : {0u, 1u, 65534u, 65535u, 65536u, 200000u}) {
+// A tag keeps a value of up to 30 bytes and a code of 0..2046 in its word; the
+// others keep their size and code beside their text, which then lives in the arena.
+TEST(Tag, ValuesOfEveryLengthAndCodeAreReadAndWrittenWhole) {
+  const std::pair<int, std::size_t> cases[] = {{1, 0},    {1, 1},     {1, 30},     {1, 31},    {1, 65535},
+                                               {1, 200000}, {2046, 5}, {2047, 5},  {-5, 3},    {32767, 40},
+                                               {-32768, 0}, {999, 30}};
+  for (const auto& [code, n] : cases) {
     const std::string text(n, 'x');
-    const std::string source = "  0\nMTEXT\n  1\n" + text + "\n  8\n0\n  0\nEOF\n";
+    const std::string source = "  0\nMTEXT\n" + std::to_string(code) + "\n" + text + "\n  8\n0\n  0\nEOF\n";
     TagStore store;
     TextArena arena;
     Layout layout;
     const std::vector<Record> records = all(readRecords(source, "t.dxf", layout, store, arena));
-    ASSERT_EQ(records.size(), 2u) << n;
+    ASSERT_EQ(records.size(), 2u) << code << " " << n;
     const TagList& tags = records[0].tags;
     ASSERT_EQ(tags.size(), 3u);
+    EXPECT_EQ(tags[1].code(), code);
     EXPECT_EQ(tags[1].value(), text) << n;
     EXPECT_EQ(tags[2].value(), "0");
-    EXPECT_EQ(tags[1].value().data() == source.data() + 14, n < 65535) << n;  // else copied
+    const bool inSource = tags[1].value().data() == source.data() + 11 + std::to_string(code).size();
+    EXPECT_EQ(inSource, Tag::fits(code, n)) << code << " " << n;  // else copied
 
     Record written = records[0];
     written.dirty = true;
     std::string out;
     writeRecord(out, source, written, "\n");
-    EXPECT_EQ(out, source.substr(0, records[0].end)) << n;
+    const std::string expected = "  0\nMTEXT\n" + std::string(code >= -99 && code <= 999 && std::to_string(code).size() < 3
+                                                                 ? 3 - std::to_string(code).size()
+                                                                 : 0,
+                                                             ' ') +
+                                 std::to_string(code) + "\n" + text + "\n  8\n0\n";
+    EXPECT_EQ(out, expected) << code << " " << n;
 
-    const Tag copy = arena.tag(1, text);
+    const Tag copy = arena.tag(code, text);
+    EXPECT_EQ(copy.code(), code);
     EXPECT_EQ(copy.value(), text);
-    EXPECT_EQ(arena.view(1, copy.value()).value(), text);
+    EXPECT_EQ(arena.view(code, copy.value()).value(), text);
   }
 }
 

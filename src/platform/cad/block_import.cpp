@@ -98,9 +98,9 @@ std::string Importer::entryNamed(std::string_view tableName, std::string_view ra
   if (source) {
     const auto& st = source->tags;
     for (std::size_t i = 1; i < st.size(); ++i) {
-      const int c = st[i].code;
+      const int c = st[i].code();
       if (c == 102 && trimmed(st[i].value()).substr(0, 1) == "{") {
-        while (i + 1 < st.size() && !(st[i + 1].code == 102 && trimmed(st[i + 1].value()) == "}")) ++i;
+        while (i + 1 < st.size() && !(st[i + 1].code() == 102 && trimmed(st[i + 1].value()) == "}")) ++i;
         ++i;
         continue;
       }
@@ -178,19 +178,19 @@ void Importer::copyEntity(const EntityNode& e, BlockDef& into, const std::string
   std::vector<dxf::Tag> data;  // groups after the handle and owner
   bool keepMarkers = !to_.r12 && !from_.r12;
   for (std::size_t i = 1; i < st.size(); ++i) {
-    const int c = st[i].code;
+    const int c = st[i].code();
     const std::string_view v = st[i].value();
     if (c == 102 && trimmed(v).substr(0, 1) == "{") {
-      while (i + 1 < st.size() && !(st[i + 1].code == 102 && trimmed(st[i + 1].value()) == "}")) ++i;
+      while (i + 1 < st.size() && !(st[i + 1].code() == 102 && trimmed(st[i + 1].value()) == "}")) ++i;
       ++i;
       continue;
     }
     if (c >= 1000) break;
     if (c == 101 && to_.r12) break;  // a multi-line attribute's text object: R12 keeps its single line
     if (c == 100 && !keepMarkers) continue;
-    if (c == 330 && e.kind == Kind::Hatch && !data.empty() && data.back().code == 97) {
+    if (c == 330 && e.kind == Kind::Hatch && !data.empty() && data.back().code() == 97) {
       data.back() = to_.tag(97, "0");  // its boundary objects stay behind
-      while (i + 1 < st.size() && st[i + 1].code == 330) ++i;
+      while (i + 1 < st.size() && st[i + 1].code() == 330) ++i;
       continue;
     }
     if (isPointerCode(c)) continue;
@@ -238,8 +238,8 @@ void Importer::copyEntity(const EntityNode& e, BlockDef& into, const std::string
         break;
     }
     for (const auto& t : data) {
-      if (isCommon(t.code)) common.push_back(t);
-      else if (std::find(secondCodes.begin(), secondCodes.end(), t.code) != secondCodes.end()) second.push_back(t);
+      if (isCommon(t.code())) common.push_back(t);
+      else if (std::find(secondCodes.begin(), secondCodes.end(), t.code()) != secondCodes.end()) second.push_back(t);
       else first.push_back(t);
     }
     tags.push_back(to_.tag(100, "AcDbEntity"));
@@ -441,7 +441,7 @@ BlockDef& DrawingData::blockFromFile(std::string_view path) {
     const auto& t = other.tables.header->tags;
     const std::size_t i = static_cast<std::size_t>(x->second);
     auto num = [&](std::size_t k) { return k < t.size() ? dxf::parseReal(t[k].value()).value_or(0) : 0.0; };
-    base = Point{num(i), num(i + 1), t.size() > i + 2 && t[i + 2].code == 30 ? num(i + 2) : 0.0};
+    base = Point{num(i), num(i + 1), t.size() > i + 2 && t[i + 2].code() == 30 ? num(i + 2) : 0.0};
   }
   return importer.define(encode(stem), entities, base, 0);
 }

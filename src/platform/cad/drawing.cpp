@@ -61,9 +61,7 @@ NodePtr newEntity(DrawingData& d, Kind kind, const std::vector<dxf::Tag>& tags, 
 }
 
 bool sameGroups(std::span<const dxf::Tag> a, std::span<const dxf::Tag> b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const dxf::Tag& x, const dxf::Tag& y) {
-    return x.code == y.code && x.data == y.data && x.size == y.size;
-  });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
 // The block's attribute templates, made again when its definitions changed.

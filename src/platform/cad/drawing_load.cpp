@@ -200,7 +200,7 @@ void Loader::sections() {
   while (!recs_.empty()) {
     const std::string_view type = recs_.front().type();
     const std::uint32_t line = recs_.front().line;
-    if (recs_.front().tags.front().code != 0) {  // comments before the first section
+    if (recs_.front().tags.front().code() != 0) {  // comments before the first section
       pushRecord(recs_.take());
       continue;
     }
@@ -227,7 +227,7 @@ void Loader::section(const std::string& name, std::uint32_t line) {
   if (name == "HEADER") {
     d_.tables.header = head;
     for (std::size_t k = 0; k + 1 < head->tags.size(); ++k)
-      if (head->tags[k].code == 9)
+      if (head->tags[k].code() == 9)
         d_.tables.headerVars.emplace(std::string(trimmed(head->tags[k].value())), int(k + 1));
     // The names of the tables and blocks that follow are decoded as they are read.
     d_.codec = dxf::TextCodec::forDrawing(d_.headerValue("$ACADVER").value_or("AC1009"),
@@ -353,7 +353,7 @@ void Loader::handles() {
   for (Repeat& r : repeats_) {
     const std::string h = d_.allocateHandle();
     dxf::Tag& t = r.rec->tags[static_cast<std::size_t>(r.tag)];
-    t = d_.tag(t.code, h);
+    t = d_.tag(t.code(), h);
     r.rec->dirty = true;
     if (r.node) {
       r.node->handleValue = dxf::parseHandle(h).value_or(0);

@@ -5,6 +5,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <thread>
@@ -126,18 +127,33 @@ std::string_view TextArena::store(std::string_view text) {
 }
 
 Tag TextArena::tag(int code, std::string_view text) {
-  if (text.size() < Tag::kLong) return view(code, store(text));
-  const std::uint64_t size = text.size();
-  char* at = room(sizeof size + text.size());
+  if (Tag::fits(code, text.size())) return view(code, store(text));
+  const auto size = static_cast<std::int64_t>(text.size());
+  const std::int64_t wide = code;
+  char* at = room(sizeof size + sizeof wide + text.size());
   std::memcpy(at, &size, sizeof size);
-  std::memcpy(at + sizeof size, text.data(), text.size());
-  return Tag{at + sizeof size, Tag::kLong, static_cast<std::int16_t>(code)};
+  std::memcpy(at + sizeof size, &wide, sizeof wide);
+  std::memcpy(at + sizeof size + sizeof wide, text.data(), text.size());
+  return Tag::spilled(at + sizeof size + sizeof wide);
 }
 
-std::size_t Tag::longSize() const {
-  std::uint64_t bytes = 0;
-  std::memcpy(&bytes, data - sizeof bytes, sizeof bytes);
-  return static_cast<std::size_t>(bytes);
+std::uint64_t Tag::address(const char* p) {
+  const auto a = reinterpret_cast<std::uintptr_t>(p);
+  // User addresses take 47 or 48 bits on the systems the engine runs on.
+  if (a >> (64 - kAddressShift)) std::abort();
+  return a;
+}
+
+int Tag::spilledCode() const {
+  std::int64_t code = 0;
+  std::memcpy(&code, text() - sizeof code, sizeof code);
+  return static_cast<int>(code);
+}
+
+std::size_t Tag::spilledSize() const {
+  std::int64_t size = 0;
+  std::memcpy(&size, text() - 2 * sizeof size, sizeof size);
+  return static_cast<std::size_t>(size);
 }
 
 void TagStore::grow() {
@@ -228,13 +244,13 @@ Tag* TagList::erase(const Tag* at) {
 }
 
 std::string_view Record::type() const {
-  if (tags.empty() || tags.front().code != 0) return {};
+  if (tags.empty() || tags.front().code() != 0) return {};
   return trim(tags.front().value());
 }
 
 int Record::find(int code, std::size_t from) const {
   for (std::size_t i = from; i < tags.size(); ++i)
-    if (tags[i].code == code) return static_cast<int>(i);
+    if (tags[i].code() == code) return static_cast<int>(i);
   return -1;
 }
 
@@ -742,20 +758,20 @@ void writeRecord(std::string& out, std::string_view source, const Record& record
   // Group codes right-aligned in three columns; the record's size known first, so
   // that the text grows once.
   std::size_t size = 0;
-  for (const Tag& t : record.tags) size += (t.code >= -99 && t.code <= 999 ? 3 : 6) + t.value().size() + 2 * eol.size();
+  for (const Tag& t : record.tags) size += (t.code() >= -99 && t.code() <= 999 ? 3 : 6) + t.value().size() + 2 * eol.size();
   const std::size_t start = out.size();
   out.resize(start + size);
   char* p = out.data() + start;
   for (const Tag& t : record.tags) {
-    if (t.code >= 0 && t.code <= 999) {
-      const auto c = static_cast<unsigned>(t.code);
+    if (t.code() >= 0 && t.code() <= 999) {
+      const auto c = static_cast<unsigned>(t.code());
       p[0] = c >= 100 ? static_cast<char>('0' + c / 100) : ' ';
       p[1] = c >= 10 ? static_cast<char>('0' + c / 10 % 10) : ' ';
       p[2] = static_cast<char>('0' + c % 10);
       p += 3;
     } else {
       char digits[12];
-      const char* end = std::to_chars(digits, digits + sizeof digits, t.code).ptr;
+      const char* end = std::to_chars(digits, digits + sizeof digits, t.code()).ptr;
       for (auto n = end - digits; n < 3; ++n) *p++ = ' ';
       p = std::copy(static_cast<const char*>(digits), end, p);
     }

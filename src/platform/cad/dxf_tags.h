@@ -20,26 +20,58 @@
 namespace cad::dxf {
 
 // A group code and its value, which stays where it is (the source text, an
-// arena). A drawing holds millions of tags, so a tag takes 12 bytes: a value of
-// 64 KiB or more (rare: DXF texts are short) keeps its size in front of it.
-#pragma pack(push, 4)
-struct Tag {
-  static constexpr std::uint16_t kLong = 0xFFFF;  // the size is in the 8 bytes before the value
+// arena). A drawing holds millions of tags, so a tag is one word: the value's
+// address (48 bits, all a user address takes), its code (11) and its size (5).
+// A tag that does not fit (a value of 31 bytes or more, a code outside 0..2046:
+// rare in DXF) is a copy in an arena, its size and code in the 16 bytes before it.
+class Tag {
+ public:
+  Tag() = default;
 
-  const char* data = nullptr;
-  std::uint16_t size = 0;
-  std::int16_t code = 0;
-
+  int code() const {
+    const auto c = static_cast<int>((word_ >> kSizeBits) & kCodeMask);
+    if (c != kEscape) [[likely]] return c;
+    return spilledCode();
+  }
   std::string_view value() const {
-    if (size != kLong) [[likely]] return {data, size};
-    return {data, longSize()};
+    const auto size = static_cast<std::size_t>(word_ & kSizeMask);
+    if (size != kSizeMask) [[likely]] return {text(), size};
+    return {text(), spilledSize()};
+  }
+  // The same text at the same place, with the same code.
+  friend bool operator==(const Tag&, const Tag&) = default;
+
+  // Whether a value of `size` bytes with `code` fits in a tag as it is.
+  static bool fits(int code, std::size_t size) {
+    return code >= 0 && code < kEscape && size < kSizeMask;
+  }
+  // A tag of `text`, which stays put; fits(code, text.size()) must hold.
+  static Tag packed(int code, std::string_view text) {
+    return Tag(address(text.data()) << kAddressShift | static_cast<std::uint64_t>(code) << kSizeBits |
+               text.size());
+  }
+  // A tag of a text that has its size and code in the 16 bytes before it.
+  static Tag spilled(const char* text) {
+    return Tag(address(text) << kAddressShift | std::uint64_t{kEscape} << kSizeBits | kSizeMask);
   }
 
  private:
-  std::size_t longSize() const;
+  static constexpr int kSizeBits = 5;
+  static constexpr int kCodeBits = 11;
+  static constexpr int kAddressShift = kSizeBits + kCodeBits;
+  static constexpr std::uint64_t kSizeMask = (1u << kSizeBits) - 1;  // as a size: spilled
+  static constexpr std::uint64_t kCodeMask = (1u << kCodeBits) - 1;
+  static constexpr int kEscape = static_cast<int>(kCodeMask);        // as a code: spilled
+
+  explicit Tag(std::uint64_t word) : word_(word) {}
+  static std::uint64_t address(const char* p);
+  const char* text() const { return reinterpret_cast<const char*>(word_ >> kAddressShift); }  // NOLINT(performance-no-int-to-ptr)
+  int spilledCode() const;
+  std::size_t spilledSize() const;
+
+  std::uint64_t word_ = 0;
 };
-#pragma pack(pop)
-static_assert(sizeof(Tag) == 12);
+static_assert(sizeof(Tag) == 8);
 
 // Texts written by the engine, at addresses that stay put for the drawing's life.
 class TextArena {
@@ -49,10 +81,10 @@ class TextArena {
   void adopt(TextArena&& other);
   // A tag of a copy of `text`.
   Tag tag(int code, std::string_view text);
-  // A tag of `text`, which stays put: taken as it is unless too long for a tag.
+  // A tag of `text`, which stays put: taken as it is unless it does not fit in a tag.
   Tag view(int code, std::string_view text) {
-    if (text.size() < Tag::kLong) [[likely]]
-      return Tag{text.data(), static_cast<std::uint16_t>(text.size()), static_cast<std::int16_t>(code)};
+    if (Tag::fits(code, text.size())) [[likely]]
+      return Tag::packed(code, text);
     return tag(code, text);
   }
 

@@ -154,10 +154,10 @@ std::string nameKey(std::string_view utf8) {
 int EntityNode::find(int code) const {
   const auto& t = rec.tags;
   for (std::size_t i = 1; i < t.size(); ++i) {
-    const int c = t[i].code;
+    const int c = t[i].code();
     if (c == 101 || c >= 1000) return -1;
     if (c == 102 && !t[i].value().empty() && t[i].value().front() == '{') {
-      while (i + 1 < t.size() && !(t[i + 1].code == 102 && trimmed(t[i + 1].value()) == "}")) ++i;
+      while (i + 1 < t.size() && !(t[i + 1].code() == 102 && trimmed(t[i + 1].value()) == "}")) ++i;
       ++i;
       continue;
     }
@@ -189,8 +189,8 @@ Point EntityNode::point(int code, Point fallback) const {
   if (i < 0) return fallback;
   Point p{dxf::parseReal(rec.tags[i].value()).value_or(0), 0, 0};
   const auto& t = rec.tags;
-  if (std::size_t(i) + 1 < t.size() && t[i + 1].code == code + 10) p.y = dxf::parseReal(t[i + 1].value()).value_or(0);
-  if (std::size_t(i) + 2 < t.size() && t[i + 2].code == code + 20) p.z = dxf::parseReal(t[i + 2].value()).value_or(0);
+  if (std::size_t(i) + 1 < t.size() && t[i + 1].code() == code + 10) p.y = dxf::parseReal(t[i + 1].value()).value_or(0);
+  if (std::size_t(i) + 2 < t.size() && t[i + 2].code() == code + 20) p.z = dxf::parseReal(t[i + 2].value()).value_or(0);
   return p;
 }
 
@@ -213,17 +213,17 @@ void EntityNode::setRaw(int code, std::string_view value, std::string_view subcl
   // The range of the subclass that takes the group.
   std::size_t end = t.size();
   for (std::size_t i = 1; i < t.size(); ++i)
-    if (t[i].code == 101 || t[i].code >= 1000) {
+    if (t[i].code() == 101 || t[i].code() >= 1000) {
       end = i;
       break;
     }
   std::size_t begin = 1;
   if (!doc->r12 && !subclass.empty()) {
     for (std::size_t i = 1; i < end; ++i)
-      if (t[i].code == 100 && trimmed(t[i].value()) == subclass) {
+      if (t[i].code() == 100 && trimmed(t[i].value()) == subclass) {
         begin = i + 1;
         for (std::size_t j = begin; j < end; ++j)
-          if (t[j].code == 100) {
+          if (t[j].code() == 100) {
             end = j;
             break;
           }
@@ -232,12 +232,12 @@ void EntityNode::setRaw(int code, std::string_view value, std::string_view subcl
   }
   std::size_t at = begin;  // insert before this index
   for (std::size_t i = begin; i < end; ++i) {
-    if (t[i].code == 102) continue;
-    if (t[i].code < code || (code >= 10 && t[i].code == 100)) at = i + 1;
+    if (t[i].code() == 102) continue;
+    if (t[i].code() < code || (code >= 10 && t[i].code() == 100)) at = i + 1;
   }
   // Never between the groups of one point.
-  while (at < end && at > begin && t[at - 1].code >= 10 && t[at - 1].code < 30 &&
-         t[at].code == t[at - 1].code + 10)
+  while (at < end && at > begin && t[at - 1].code() >= 10 && t[at - 1].code() < 30 &&
+         t[at].code() == t[at - 1].code() + 10)
     ++at;
   t.insert(t.begin() + static_cast<std::ptrdiff_t>(at), tag);
 }
@@ -252,7 +252,7 @@ void EntityNode::setPoint(int code, const Point& p, std::string_view subclass) {
     auto& t = rec.tags;
     t[i] = doc->tag(code, dxf::formatReal(p.x));
     t[i + 1] = doc->tag(code + 10, dxf::formatReal(p.y));
-    if (std::size_t(i) + 2 < t.size() && t[i + 2].code == code + 20) t[i + 2] = doc->tag(code + 20, dxf::formatReal(p.z));
+    if (std::size_t(i) + 2 < t.size() && t[i + 2].code() == code + 20) t[i + 2] = doc->tag(code + 20, dxf::formatReal(p.z));
     else if (!doc->r12 || p.z != 0) t.insert(t.begin() + i + 2, doc->tag(code + 20, dxf::formatReal(p.z)));
     rec.dirty = true;
     ++doc->edits;
@@ -291,7 +291,7 @@ std::uint8_t EntityNode::workOutObjectName() const {
   switch (kind) {
     case Kind::Insert: {
       for (const auto& t : rec.tags)
-        if (t.code == 100 && trimmed(t.value()) == "AcDbMInsertBlock") return nameId("AcDbMInsertBlock");
+        if (t.code() == 100 && trimmed(t.value()) == "AcDbMInsertBlock") return nameId("AcDbMInsertBlock");
       if (integer(70, 1) > 1 || integer(71, 1) > 1) return nameId("AcDbMInsertBlock");
       return nameId("AcDbBlockReference");
     }
@@ -325,7 +325,7 @@ std::uint8_t EntityNode::workOutObjectName() const {
 std::string EntityNode::objectNameFromRecord() const {
   std::string_view last;
   for (const auto& t : rec.tags)
-    if (t.code == 100) last = trimmed(t.value());
+    if (t.code() == 100) last = trimmed(t.value());
   if (!last.empty() && last != "AcDbEntity") return std::string(last);
   std::string name = "AcDb";
   bool upper = true;
@@ -364,8 +364,8 @@ bool EntityNode::hasClass(const std::function<bool(std::string_view)>& matches) 
     if (id == kNameFromRecord ? matches(objectNameFromRecord()) : matches(kObjectNames[id])) return true;
   }
   for (const auto& t : rec.tags) {
-    if (t.code == 101 || t.code >= 1000) break;
-    if (t.code == 100 && matches(trimmed(t.value()))) return true;
+    if (t.code() == 101 || t.code() >= 1000) break;
+    if (t.code() == 100 && matches(trimmed(t.value()))) return true;
   }
   return false;
 }
@@ -442,7 +442,7 @@ Point EntityNode::referencePoint() const {
       const auto& t = rec.tags;
       const int paths = find(91);
       for (std::size_t i = paths < 0 ? 1 : std::size_t(paths); i + 1 < t.size(); ++i)
-        if (t[i].code == 10 && t[i + 1].code == 20)
+        if (t[i].code() == 10 && t[i + 1].code() == 20)
           return ocs().toWorld(Point{dxf::parseReal(t[i].value()).value_or(0),
                                      dxf::parseReal(t[i + 1].value()).value_or(0), elevation()});
       return worldPoint(10);
@@ -632,7 +632,7 @@ base::Value EntityNode::get(std::string_view m) {
   if (kind == Kind::MText && same(m, "TextString")) {
     std::string all;
     for (std::size_t i = 1; i < rec.tags.size(); ++i) {
-      const int c = rec.tags[i].code;
+      const int c = rec.tags[i].code();
       if (c == 101 || c >= 1000) break;
       if (c == 3 || c == 1) all += rec.tags[i].value();
     }
@@ -693,8 +693,8 @@ void EntityNode::set(std::string_view m, const base::Value& v) {
     // Chunks of 250 bytes in group 3, the rest in group 1 (never inside a character).
     auto& t = rec.tags;
     for (std::size_t i = 1; i < t.size();) {
-      if (t[i].code == 101 || t[i].code >= 1000) break;
-      if (t[i].code == 3) t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
+      if (t[i].code() == 101 || t[i].code() >= 1000) break;
+      if (t[i].code() == 3) t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
       else ++i;
     }
     std::size_t pos = 0;

@@ -30,7 +30,7 @@ geom::Polyline lwPolyline(const EntityNode& e) {
   const double z = e.real(38, 0);
   const auto& t = e.rec.tags;
   for (std::size_t i = 1; i < t.size(); ++i) {
-    const int c = t[i].code;
+    const int c = t[i].code();
     if (c == 101 || c >= 1000) break;
     if (c == 10) p.vertices.push_back(geom::Vertex{Point{num(t[i]), 0, z}, 0});
     else if (c == 20 && !p.vertices.empty()) p.vertices.back().point.y = num(t[i]);
@@ -67,11 +67,11 @@ struct Cursor {
   std::size_t i;
   bool ok = true;
   double take(int code) {
-    if (ok && i < t.size() && t[i].code == code) return num(t[i++]);
+    if (ok && i < t.size() && t[i].code() == code) return num(t[i++]);
     ok = false;
     return 0;
   }
-  bool next(int code) const { return ok && i < t.size() && t[i].code == code; }
+  bool next(int code) const { return ok && i < t.size() && t[i].code() == code; }
 };
 
 std::vector<geom::HatchLoop> hatchLoops(const EntityNode& e) {

@@ -34,10 +34,10 @@ std::vector<dxf::Tag> ownTags(const EntityNode& e) {
   std::vector<dxf::Tag> out;
   const auto& t = e.rec.tags;
   for (std::size_t i = 1; i < t.size(); ++i) {
-    const int c = t[i].code;
+    const int c = t[i].code();
     if (c == 101 || c >= 1000) break;
     if (c == 102 && !t[i].value().empty() && t[i].value().front() == '{') {
-      while (i + 1 < t.size() && t[i + 1].code != 102) ++i;
+      while (i + 1 < t.size() && t[i + 1].code() != 102) ++i;
       ++i;
       continue;
     }
@@ -52,10 +52,10 @@ double realOf(const dxf::Tag& t) { return dxf::parseReal(t.value()).value_or(0);
 std::vector<Point> pointsOf(const std::vector<dxf::Tag>& tags, int code) {
   std::vector<Point> out;
   for (std::size_t i = 0; i < tags.size(); ++i) {
-    if (tags[i].code != code) continue;
+    if (tags[i].code() != code) continue;
     Point p{realOf(tags[i]), 0, 0};
-    if (i + 1 < tags.size() && tags[i + 1].code == code + 10) p.y = realOf(tags[++i]);
-    if (i + 1 < tags.size() && tags[i + 1].code == code + 20) p.z = realOf(tags[++i]);
+    if (i + 1 < tags.size() && tags[i + 1].code() == code + 10) p.y = realOf(tags[++i]);
+    if (i + 1 < tags.size() && tags[i + 1].code() == code + 20) p.z = realOf(tags[++i]);
     out.push_back(p);
   }
   return out;
@@ -64,7 +64,7 @@ std::vector<Point> pointsOf(const std::vector<dxf::Tag>& tags, int code) {
 std::vector<double> realsOf(const std::vector<dxf::Tag>& tags, int code) {
   std::vector<double> out;
   for (const auto& t : tags)
-    if (t.code == code) out.push_back(realOf(t));
+    if (t.code() == code) out.push_back(realOf(t));
   return out;
 }
 
@@ -120,7 +120,7 @@ std::vector<NodePtr> fromLwPolyline(const EntityNode& e, DrawingData& from) {
   std::vector<std::string_view> extrusion;
   long long flags = 0;
   for (const auto& t : ownTags(e)) {
-    switch (t.code) {
+    switch (t.code()) {
       case 10: vertices.push_back(LwVertex{{realOf(t), 0, 0}, {}, {}, {}}); break;
       case 20: if (!vertices.empty()) vertices.back().at.y = realOf(t); break;
       case 40: if (!vertices.empty()) vertices.back().startWidth = t.value(); break;
@@ -280,7 +280,7 @@ std::vector<NodePtr> fromSpline(const EntityNode& e, DrawingData& from) {
 std::string contentsOf(const EntityNode& e) {
   std::string s;
   for (const auto& t : ownTags(e))
-    if (t.code == 3 || t.code == 1) s += t.value();
+    if (t.code() == 3 || t.code() == 1) s += t.value();
   return s;
 }
 
