@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string readAs(std::string_view source, const cad::dxf::ReadSplit& split) {
+std::string readAs(std::string_view source, const cad::dxf::Split& split) {
   cad::dxf::TagStore store;
   cad::dxf::TextArena arena;
   cad::dxf::Layout layout;
@@ -40,8 +40,8 @@ std::string readAs(std::string_view source, const cad::dxf::ReadSplit& split) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const std::string one = readAs(input, cad::dxf::ReadSplit{0, 1});
-  if (readAs(input, cad::dxf::ReadSplit{16, 4}) != one) std::abort();
-  if (readAs(input, cad::dxf::ReadSplit{1, 8}) != one) std::abort();
+  const std::string one = readAs(input, cad::dxf::Split{0, 1});
+  if (readAs(input, cad::dxf::Split{16, 4}) != one) std::abort();
+  if (readAs(input, cad::dxf::Split{1, 8}) != one) std::abort();
   return 0;
 }

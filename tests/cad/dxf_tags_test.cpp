@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -127,7 +128,7 @@ TEST(Tag, ValuesOfEveryLengthAndCodeAreReadAndWrittenWhole) {
 
 // What a read gives, as text: every record with its place and tags, the layout,
 // or the error raised.
-std::string readAs(std::string_view source, const ReadSplit& split) {
+std::string readAs(std::string_view source, const Split& split) {
   TagStore store;
   TextArena arena;
   Layout layout;
@@ -148,13 +149,13 @@ std::string readAs(std::string_view source, const ReadSplit& split) {
 
 // A text is read in pieces from lines that look like a record's start; where the
 // look deceives (a malformed file), the pieces must not be trusted.
-TEST(ReadSplit, PiecesReadWhatOneReaderReads) {
+TEST(ReadRecords, PiecesReadWhatOneReaderReads) {
   std::string body;
   for (int i = 0; i < 40; ++i)
     body += "  0\nLINE\n  5\n" + std::to_string(100 + i) + "\n  8\n0\n 10\n" + std::to_string(i) +
             ".5\n  2\nA\n 67\n1\n  1\n0\n";
   const std::string drawing = "999\ncomment\n  0\nSECTION\n  2\nENTITIES\n" + body + "  0\nENDSEC\n";
-  auto crlf = [](std::string s) {
+  auto crlf = [](const std::string& s) {
     std::string out;
     for (char c : s) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
     return out;
@@ -172,12 +173,56 @@ TEST(ReadSplit, PiecesReadWhatOneReaderReads) {
       body + "  0\n",                            // no value at the end
       std::string("  0\nLINE\n  0\nLINE\n"),
   };
-  const ReadSplit splits[] = {{1, 2}, {64, 3}, {200, 8}, {1, 8}};
+  const Split splits[] = {{1, 2}, {64, 3}, {200, 8}, {1, 8}};
   for (std::size_t c = 0; c < std::size(cases); ++c) {
-    const std::string expected = readAs(cases[c], ReadSplit{0, 1});
-    for (const ReadSplit& split : splits)
+    const std::string expected = readAs(cases[c], Split{0, 1});
+    for (const Split& split : splits)
       EXPECT_EQ(readAs(cases[c], split), expected) << "case " << c << ", pieces of " << split.pieceBytes
                                                    << " on " << split.threads;
+  }
+}
+
+// Whatever the batches and threads, the records are written as one thread writes
+// them, and a sink that fails ends the write with its error.
+TEST(WriteRecords, BatchesOnThreadsWriteWhatOneThreadWrites) {
+  std::string body;
+  for (int i = 0; i < 3000; ++i) body += "  0\nLINE\n  5\n" + std::to_string(100 + i) + "\n  8\n0\n";
+  const std::string texts[] = {
+      "  0\nSECTION\n  2\nENTITIES\n" + body + "  0\nENDSEC\n  0\nEOF\n",
+      "\xEF\xBB\xBF  0\nLINE\n  8\n0\n" + body + "  0\nLINE\n  8\nno line end",
+  };
+  for (const std::string& text : texts) {
+    TagStore store;
+    TextArena arena;
+    Layout layout;
+    std::vector<Record> records = all(readRecords(text, "t.dxf", layout, store, arena));
+    const std::size_t prefix = records.front().begin + (text[0] == '\xEF' ? 3 : 0);
+    // Some written from their tags: changed, or as read; some left out.
+    for (std::size_t i = 0; i < records.size(); i += 7) records[i].dirty = true;
+    for (std::size_t i = 3; i < records.size(); i += 11) records[i].tags[records[i].tags.size() - 1] = arena.tag(8, "WALLS");
+    records.back().dirty = false;
+    records.push_back(records[5]);  // a record after the last one, which may lack its line end
+    records.back().dirty = true;
+    std::vector<const Record*> order;
+    for (std::size_t i = 0; i < records.size(); ++i)
+      if (i % 13 != 4) order.push_back(&records[i]);
+
+    auto write = [&](const Split& split) {
+      std::string out(text.substr(0, prefix));
+      writeRecords(order, text, prefix, layout.eol, [&](std::string_view s) { out += s; }, split);
+      return out;
+    };
+    const std::string one = write(Split{std::size_t{1} << 30, 1});
+    EXPECT_NE(one.find("WALLS"), std::string::npos);
+    EXPECT_EQ(one.find("no line end\n  0\nLINE") != std::string::npos, text.ends_with("no line end"));
+    for (const Split split : {Split{1, 2}, Split{100, 3}, Split{4096, 8}, Split{70000, 4}})
+      EXPECT_EQ(write(split), one) << split.pieceBytes << " on " << split.threads;
+
+    int calls = 0;
+    auto failing = [&](std::string_view) {
+      if (++calls == 3) throw std::runtime_error("disk full");
+    };
+    EXPECT_THROW(writeRecords(order, text, prefix, layout.eol, failing, Split{100, 4}), std::runtime_error);
   }
 }
 

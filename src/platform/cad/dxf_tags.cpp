@@ -6,7 +6,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -695,7 +698,7 @@ Record RecordQueue::take() {
 }
 
 RecordQueue readRecords(std::string_view src, std::string_view fileName, Layout& layout, TagStore& store,
-                        TextArena& arena, const ReadSplit& split) {
+                        TextArena& arena, const Split& split) {
   if (src.size() >= 0xFFFFFF00u) fail(fileName, 0, "file too large (4 GB or more)");
   const std::size_t n = src.size();
   std::size_t first = 0;
@@ -731,10 +734,14 @@ RecordQueue readRecords(std::string_view src, std::string_view fileName, Layout&
   return RecordQueue(std::move(one));
 }
 
-ReadSplit ReadSplit::forMachine() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return ReadSplit{std::size_t{1} << 20, std::clamp(cores, 1u, 8u)};
-}
+namespace {
+
+unsigned threadsToUse() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
+
+}  // namespace
+
+Split Split::forReading() { return Split{std::size_t{1} << 20, threadsToUse()}; }
+Split Split::forWriting() { return Split{std::size_t{256} << 10, threadsToUse()}; }
 
 namespace {
 
@@ -781,6 +788,186 @@ void writeRecord(std::string& out, std::string_view source, const Record& record
     p = putLineEnd(p, eol);
   }
   out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+namespace {
+
+// Unchanged records that follow each other in the source over this many bytes
+// go to the sink straight from it, without a copy.
+constexpr std::size_t kDirect = std::size_t{64} << 10;
+
+// What a batch of records is written as: pieces of a text of its own (one of
+// the write's buffers), or of the source.
+struct Batch {
+  std::size_t first = 0;
+  std::size_t last = 0;   // records [first, last)
+  std::size_t bytes = 0;  // about what they take written
+  struct Part {
+    bool inSource;
+    std::size_t at, size;
+  };
+  std::vector<Part> parts;
+  bool ready = false;
+};
+
+// Makes a batch into text. `before` is the last byte handed on before it, and
+// `afterPrefix` whether any record was.
+void render(Batch& batch, std::string& text, std::span<const Record* const> records, std::string_view source,
+            std::string_view eol, char before, bool afterPrefix) {
+  text.clear();
+  text.reserve(batch.bytes);
+  std::size_t runBegin = 0;
+  std::size_t runEnd = 0;
+  std::size_t textFrom = 0;  // where the text not yet in a part starts
+  auto textPart = [&] {
+    if (text.size() > textFrom) batch.parts.push_back({false, textFrom, text.size() - textFrom});
+    textFrom = text.size();
+  };
+  auto closeRun = [&] {
+    if (runBegin == runEnd) return;
+    if (runEnd - runBegin < kDirect) {
+      text.append(source.substr(runBegin, runEnd - runBegin));
+    } else {
+      textPart();
+      batch.parts.push_back({true, runBegin, runEnd - runBegin});
+    }
+    before = source[runEnd - 1];
+    runBegin = runEnd = 0;
+  };
+  for (std::size_t i = batch.first; i < batch.last; ++i) {
+    const Record& r = *records[i];
+    if (!r.dirty) {
+      if (runBegin == runEnd || r.begin != runEnd) {
+        closeRun();
+        runBegin = r.begin;
+      }
+      runEnd = r.end;
+      afterPrefix = true;
+      continue;
+    }
+    closeRun();
+    // After a last line that had no line end, a record written from its groups starts on a line of its own.
+    if (afterPrefix && before != '\n') text.append(eol);
+    writeRecord(text, source, r, eol);
+    before = '\n';
+    afterPrefix = true;
+  }
+  closeRun();
+  textPart();
+}
+
+// About how many bytes a record takes written from its tags; an unchanged one
+// is passed on as it is.
+std::size_t writtenSize(const Record& r) {
+  if (!r.dirty) return 0;
+  std::size_t size = 0;
+  for (const Tag& t : r.tags) size += t.value().size() + 8;
+  return size;
+}
+
+}  // namespace
+
+void writeRecords(std::span<const Record* const> records, std::string_view source, std::size_t prefix,
+                  std::string_view eol, const std::function<void(std::string_view)>& sink, const Split& split) {
+  std::vector<Batch> batches;
+  for (std::size_t i = 0; i < records.size();) {
+    Batch& b = batches.emplace_back();
+    b.first = i;
+    for (; i < records.size() && (b.bytes < split.pieceBytes || i == b.first); ++i) b.bytes += writtenSize(*records[i]);
+    b.last = i;
+  }
+  // What was handed on before batch k: the byte before it and whether it holds a record.
+  auto before = [&](std::size_t k) -> std::pair<char, bool> {
+    if (k == 0) return {prefix ? source[prefix - 1] : '\n', false};
+    const Record& r = *records[batches[k].first - 1];
+    return {r.dirty ? '\n' : source[r.end - 1], true};
+  };
+  const unsigned helpers =
+      batches.size() < 2 ? 0 : std::min<unsigned>(split.threads, static_cast<unsigned>(batches.size())) - 1;
+  // Batch k is made into buffer k % ahead, free again once batch k - ahead went.
+  const std::size_t ahead = helpers == 0 ? 1 : helpers + 2;
+  std::vector<std::string> buffers(ahead);
+  auto hand = [&](std::size_t k) {
+    const std::string_view text = buffers[k % ahead];
+    for (const Batch::Part& part : batches[k].parts)
+      sink(part.inSource ? source.substr(part.at, part.size) : text.substr(part.at, part.size));
+    batches[k].parts = {};
+  };
+  auto make = [&](std::size_t k) {
+    const auto [byte, afterPrefix] = before(k);
+    render(batches[k], buffers[k % ahead], records, source, eol, byte, afterPrefix);
+  };
+  if (helpers == 0) {
+    for (std::size_t k = 0; k < batches.size(); ++k) {
+      make(k);
+      hand(k);
+    }
+    return;
+  }
+
+  // Helpers make batches into text, at most `ahead` past the last handed on, and
+  // this thread hands them on in order.
+  std::mutex m;
+  std::condition_variable room;   // for the helpers: a batch went
+  std::condition_variable made;   // for this thread: a batch is ready
+  std::size_t next = 0;    // the next batch to make
+  std::size_t handed = 0;  // batches handed on
+  bool stop = false;
+  std::exception_ptr failure;
+  auto help = [&] {
+    for (;;) {
+      std::size_t k = 0;
+      {
+        std::unique_lock lock(m);
+        room.wait(lock, [&] { return stop || next >= batches.size() || next < handed + ahead; });
+        if (stop || next >= batches.size()) return;
+        k = next++;
+      }
+      try {
+        make(k);
+      } catch (...) {
+        const std::lock_guard lock(m);
+        if (!failure) failure = std::current_exception();
+        stop = true;
+      }
+      {
+        const std::lock_guard lock(m);
+        batches[k].ready = true;
+      }
+      made.notify_one();
+    }
+  };
+  std::vector<std::jthread> threads;
+  // However this thread leaves (a failed write), the helpers stop before the batches go.
+  struct Stop {
+    std::mutex& m;
+    bool& stop;
+    std::condition_variable& room;
+    std::vector<std::jthread>& threads;
+    ~Stop() {
+      {
+        const std::lock_guard lock(m);
+        stop = true;
+      }
+      room.notify_all();
+      threads.clear();
+    }
+  } stopper{m, stop, room, threads};
+  threads.reserve(helpers);
+  for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(help);
+  for (std::size_t k = 0; k < batches.size(); ++k) {
+    {
+      std::unique_lock lock(m);
+      made.wait(lock, [&] { return batches[k].ready || failure; });
+      if (failure) std::rethrow_exception(failure);
+    }
+    hand(k);
+    {
+      const std::lock_guard lock(m);
+      handed = k + 1;
+    }
+    room.notify_one();
+  }
 }
 
 }  // namespace cad::dxf

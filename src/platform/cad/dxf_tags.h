@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -255,25 +256,35 @@ struct Layout {
   bool hasEof = false;
 };
 
-// How a large text is read in pieces, each on a thread of its own: into at most
-// `threads` pieces of at least `pieceBytes`. What is read is the same however it
-// is split.
-struct ReadSplit {
+// How a large text is read or written in pieces, each on a thread of its own: in
+// pieces of at least `pieceBytes`, on at most `threads` threads. What is read or
+// written is the same however it is split.
+struct Split {
   std::size_t pieceBytes = 0;
   unsigned threads = 1;
-  // Pieces of 1 MiB, on as many threads as the machine runs at once, up to 8.
-  static ReadSplit forMachine();
+  // As many threads as the machine runs at once, up to 8: reading in pieces of
+  // 1 MiB, writing in batches of 256 KiB (a few of which wait for their turn).
+  static Split forReading();
+  static Split forWriting();
 };
 
 // Splits a DXF text into records, checking group codes and numeric values. Raises
 // base::Error(kErrBadFile, "FILE:LINE: what") on malformed input.
 // The records' tags go to `store`; the rare value too long for a tag, to `arena`.
 RecordQueue readRecords(std::string_view source, std::string_view fileName, Layout& layout, TagStore& store,
-                        TextArena& arena, const ReadSplit& split = ReadSplit::forMachine());
+                        TextArena& arena, const Split& split = Split::forReading());
 
 // Appends a record: its source bytes when unchanged, else its tags with `eol`.
 void writeRecord(std::string& out, std::string_view source, const Record& record,
                  std::string_view eol);
+
+// Hands `records` to `sink` in their order, once the first `prefix` bytes of the
+// source went (a byte-order mark): unchanged ones as their source bytes, the others
+// from their tags, on a line of their own. Batches of a large write are made into
+// text on several threads, while this one hands them on in order.
+void writeRecords(std::span<const Record* const> records, std::string_view source, std::size_t prefix,
+                  std::string_view eol, const std::function<void(std::string_view)>& sink,
+                  const Split& split = Split::forWriting());
 
 // Raises the malformed-drawing error "FILE:LINE: what" (no line when 0).
 [[noreturn]] void fail(std::string_view fileName, std::size_t line, std::string_view what);
