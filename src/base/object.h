@@ -26,9 +26,10 @@ class Object {
 
 // ASCII case-insensitive equality, for member names.
 bool sameMemberLetters(std::string_view a, std::string_view b) noexcept;  // of equal sizes
-// Inline for the size test, which settles most of the many names a call is compared with.
+// Inline for the size test and the first letter's, which settle most of the many
+// names a call is compared with (letters differing only in case differ only in 0x20).
 inline bool sameMember(std::string_view a, std::string_view b) noexcept {
-  return a.size() == b.size() && sameMemberLetters(a, b);
+  return a.size() == b.size() && (a.empty() || ((a[0] ^ b[0]) & ~0x20) == 0) && sameMemberLetters(a, b);
 }
 
 }  // namespace base

@@ -94,3 +94,20 @@ TEST_F(ValueTest, EqualityComparesTypeAndContent) {
 
 }  // namespace
 }  // namespace base
+
+namespace base {
+namespace {
+
+// Member names match ignoring the case of ASCII letters only.
+TEST(SameMember, IgnoresTheCaseOfLettersOnly) {
+  const struct {
+    std::string_view a, b;
+    bool same;
+  } cases[] = {{"TextString", "textstring", true}, {"TextString", "TEXTSTRING", true}, {"", "", true},
+               {"TextString", "TagString", false}, {"Layer", "Layers", false},        {"[x", "{x", false},
+               {"@a", "`a", false},                {"Name", "Nome", false},           {"é", "É", false}};
+  for (const auto& c : cases) EXPECT_EQ(sameMember(c.a, c.b), c.same) << c.a << " " << c.b;
+}
+
+}  // namespace
+}  // namespace base

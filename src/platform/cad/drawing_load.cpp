@@ -92,8 +92,9 @@ class Loader {
   std::uint32_t nextLine() const { return recs_.empty() ? recs_.lastLine() : recs_.front().line; }
   std::uint64_t registerHandle(dxf::Record& r, int code);
   dxf::Record* pushRecord(dxf::Record&& r);
-  NodePtr makeNode(dxf::Record&& r);
-  NodePtr readEntity();
+  // The load makes every entity, so it uses plain pointers: the pool owns them.
+  EntityNode* makeNode(dxf::Record&& r);
+  EntityNode* readEntity();
   void section(const std::string& name, std::uint32_t line);
   void tableRecord(std::string_view type, std::uint32_t at);
   void blockRecord(std::string_view type, std::uint32_t at);
@@ -153,44 +154,44 @@ dxf::Record* Loader::pushRecord(dxf::Record&& r) {
   return p;
 }
 
-NodePtr Loader::makeNode(dxf::Record&& r) {
-  NodePtr n = d_.newNode();
+EntityNode* Loader::makeNode(dxf::Record&& r) {
+  EntityNode* n = d_.nodePool->make();
   n->rec = std::move(r);
   n->kind = kindOfType(n->rec.type());
   n->doc = &d_;
   const std::uint64_t h = registerHandle(n->rec, 5);
-  if (!repeats_.empty() && repeats_.back().rec == &n->rec) repeats_.back().node = n.get();
+  if (!repeats_.empty() && repeats_.back().rec == &n->rec) repeats_.back().node = n;
   if (h) {
     n->handleValue = h;
-    d_.handles.byValue.push_back(n.get());  // ordered once all are known
+    d_.handles.byValue.push_back(n);  // ordered once all are known
   }
-  d_.order.seq.push_back(DrawingData::Piece{n.get()});
+  d_.order.seq.push_back(DrawingData::Piece{n});
   return n;
 }
 
 // One entity with what follows it: an INSERT's ATTRIBs and a POLYLINE's VERTEXes, then SEQEND.
-NodePtr Loader::readEntity() {
+EntityNode* Loader::readEntity() {
   const std::string_view type = recs_.front().type();
   const std::uint32_t line = recs_.front().line;
   if (type == "ATTRIB" || type == "VERTEX" || type == "SEQEND")
     fail(line, std::string(type) + " without the INSERT or POLYLINE it belongs to");
-  NodePtr n = makeNode(recs_.take());
+  EntityNode* n = makeNode(recs_.take());
   std::string_view child;
   if (n->kind == Kind::Insert && n->integer(66, 0) == 1) child = "ATTRIB";
   else if (n->kind == Kind::Polyline) child = "VERTEX";
   if (child.empty()) return n;
   while (!recs_.empty() && recs_.front().type() == child) {
-    NodePtr c = makeNode(recs_.take());
-    c->parent = n.get();
-    n->children.push_back(c.get());
+    EntityNode* c = makeNode(recs_.take());
+    c->parent = n;
+    n->children.push_back(c);
   }
   if (recs_.empty() || recs_.front().type() != "SEQEND")
     fail(nextLine(), "SEQEND expected after the " + std::string(child) + "s of the " + std::string(n->rec.type()) +
                          " at line " + std::to_string(line) + ", found " +
                          (!recs_.empty() ? dxf::shown(recs_.front().type()) : std::string("end of file")));
-  NodePtr s = makeNode(recs_.take());
-  s->parent = n.get();
-  n->children.push_back(s.get());
+  EntityNode* s = makeNode(recs_.take());
+  s->parent = n;
+  n->children.push_back(s);
   return n;
 }
 
@@ -257,9 +258,9 @@ void Loader::section(const std::string& name, std::uint32_t line) {
     } else if (name == "BLOCKS") {
       blockRecord(t, at);
     } else if (name == "ENTITIES") {
-      NodePtr n = readEntity();
+      EntityNode* n = readEntity();
       const bool paper = n->rec.readWith67 && n->integer(67, 0) == 1;
-      (paper ? paperNodes_ : modelNodes_).push_back(n.get());
+      (paper ? paperNodes_ : modelNodes_).push_back(n);
     } else {
       pushRecord(recs_.take());
     }
@@ -318,10 +319,10 @@ void Loader::blockRecord(std::string_view t, std::uint32_t at) {
     pushRecord(recs_.take());
   } else {
     if (!block_) fail(at, "BLOCK expected, found " + dxf::shown(t));
-    NodePtr n = readEntity();
+    EntityNode* n = readEntity();
     n->block = block_;
-    block_->entities.push_back(n.get());
-    blockNodes_.emplace_back(block_, n.get());
+    block_->entities.push_back(n);
+    blockNodes_.emplace_back(block_, n);
   }
 }
 
