@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what it needs and this machine lacks (setup.sh), then configures,
 # builds and runs every test (unit, end-to-end, short fuzz runs; with clang the
-# tests again under sanitizers; with clang-tidy its checks).
+# tests again under sanitizers, those of threads under the thread sanitizer; with
+# clang-tidy its checks).
 # BUILD_DIR names the build tree (default: build); FUZZ_SECONDS the time of each
 # fuzz run (default: 10).
 set -euo pipefail
@@ -44,6 +45,17 @@ fi
 if [ "$fuzz" = ON ]; then
   ninja -C "$build-fuzz"
   ctest --test-dir "$build-fuzz" --output-on-failure --no-tests=error -j "$(nproc)"
+fi
+
+# The tests of what runs on several threads (reading and writing a drawing in
+# pieces) under the thread sanitizer, in a tree of their own: a data race fails the run.
+if [ "$fuzz" = ON ]; then
+  cmake -S . -B "$build-threads" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQUILL_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS=-fsanitize=thread" \
+    "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread" >/dev/null
+  ninja -C "$build-threads" tests/cad_tests
+  TSAN_OPTIONS=halt_on_error=1 "$build-threads/tests/cad_tests" \
+    --gtest_filter='ReadRecords.*:WriteRecords.*:RecordQueue.*' --gtest_brief=1
 fi
 
 # clang-tidy with the checks of .clang-tidy over src, tests and bench (the main
