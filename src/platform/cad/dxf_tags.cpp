@@ -11,6 +11,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -639,7 +640,13 @@ std::optional<RecordQueue> readPieces(std::string_view src, std::string_view fil
   {
     std::vector<std::jthread> threads;
     threads.reserve(pieces.size() - 1);
-    for (std::size_t k = 1; k < pieces.size(); ++k) threads.emplace_back([&, k] { readOne(pieces[k]); });
+    for (std::size_t k = 1; k < pieces.size(); ++k) {
+      try {
+        threads.emplace_back([&, k] { readOne(pieces[k]); });
+      } catch (const std::system_error&) {  // no thread to be had: read here
+        readOne(pieces[k]);
+      }
+    }
     readOne(pieces[0]);
   }
 
@@ -954,10 +961,23 @@ void writeRecords(std::span<const Record* const> records, std::string_view sourc
     }
   } stopper{m, stop, room, threads};
   threads.reserve(helpers);
-  for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(help);
+  for (unsigned t = 0; t < helpers; ++t) {
+    try {
+      threads.emplace_back(help);
+    } catch (const std::system_error&) {  // fewer helpers, or none: this thread makes what they do not
+      break;
+    }
+  }
   for (std::size_t k = 0; k < batches.size(); ++k) {
     {
       std::unique_lock lock(m);
+      if (!batches[k].ready && next == k) {  // no helper took it yet
+        ++next;
+        lock.unlock();
+        make(k);
+        lock.lock();
+        batches[k].ready = true;
+      }
       made.wait(lock, [&] { return batches[k].ready || failure; });
       if (failure) std::rethrow_exception(failure);
     }
