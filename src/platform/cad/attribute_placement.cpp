@@ -99,7 +99,7 @@ void followPlacement(EntityNode& insert, const Placement& before) {
   const Placement after = placementOf(insert);
   if (after == before) return;
   const geom::Ocs frame = insert.ocs();
-  for (const auto& child : insert.children) {
+  for (const auto& child : insert.children()) {
     if (child->kind != Kind::Attrib) continue;
     EntityNode& a = *child;
     // Placed in the reference's OCS; written back in the attribute's own.

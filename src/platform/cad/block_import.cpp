@@ -262,16 +262,15 @@ void Importer::copyEntity(const EntityNode& e, BlockDef& into, const std::string
   n->doc = &to_;
   n->handleValue = dxf::parseHandle(handle).value_or(0);
   n->block = &into;
-  n->parent = parent;
   if (n->handleValue) to_.handles.set(n.get());
   to_.order.before[into.endIndex].push_back(DrawingData::Piece{n.get()});
   if (!parent) {
     into.entities.push_back(n.get());
     out.push_back(n);
   } else {
-    parent->children.push_back(n.get());
+    parent->addChild(n.get());
   }
-  for (const auto& c : e.children) {
+  for (EntityNode* c : e.children()) {
     std::vector<NodePtr> ignored;
     copyEntity(*c, into, handle, ignored, n.get());
   }

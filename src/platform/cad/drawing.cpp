@@ -109,13 +109,20 @@ const dxf::Record& DrawingData::Piece::record() const {
   return *reinterpret_cast<const dxf::Record*>(at_);  // NOLINT(clang-analyzer-core.uninitialized.UndefReturn)
 }
 
-void NodeList::reserve(std::size_t capacity) {
+void Family::reserve(std::size_t capacity) {
+  if (capacity_ == kChild) std::abort();  // an entity with a parent has no children
   if (capacity <= capacity_) return;
   EntityNode** grown = std::allocator<EntityNode*>().allocate(capacity);
-  std::copy(data_, data_ + size_, grown);
-  if (capacity_) std::allocator<EntityNode*>().deallocate(data_, capacity_);
-  data_ = grown;
+  std::copy(children_, children_ + size_, grown);
+  if (capacity_) std::allocator<EntityNode*>().deallocate(children_, capacity_);
+  children_ = grown;
   capacity_ = static_cast<std::uint32_t>(capacity);
+}
+
+void Family::setParent(EntityNode* parent) {
+  if (capacity_ != 0 && capacity_ != kChild) std::abort();  // an entity with children has no parent
+  parent_ = parent;
+  capacity_ = kChild;
 }
 
 EntityNode* NodePool::make() {
@@ -283,7 +290,7 @@ void DrawingData::place(SpaceImpl& space, const NodePtr& node, const std::string
     if (n->handleValue) handles.set(n);
   };
   adopt(node.get());
-  for (EntityNode* c : node->children) adopt(c);
+  for (EntityNode* c : node->children()) adopt(c);
   node->space = &space;
   if (space.holder) {
     node->block = space.holder;
@@ -322,7 +329,7 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
   t.real(43, zs);
   t.real(50, rotation / kDegree);
   NodePtr ref = newEntity(*this, Kind::Insert, buffer, handle);
-  ref->children.reserve(defs.size() + 1);
+  ref->family.reserve(defs.size() + 1);
 
   const Placement placement{at, xs, ys, zs, rotation, def.base};
   for (const AttributeTemplate& ad : defs) {
@@ -368,8 +375,7 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
       a.copy(74, ad.verticalR13);
     }
     NodePtr att = newEntity(*this, Kind::Attrib, buffer, h);
-    att->parent = ref.get();
-    ref->children.push_back(att.get());
+    ref->addChild(att.get());
   }
   if (!defs.empty()) {
     const std::string h = allocateHandle();
@@ -384,8 +390,7 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
     if (space.paper()) s.fixed(67, "1");
     s.fixed(8, layer);
     NodePtr end = newEntity(*this, Kind::SeqEnd, buffer, h);
-    end->parent = ref.get();
-    ref->children.push_back(end.get());
+    ref->addChild(end.get());
   }
   this->place(space, ref, &def.key);  // group 2 is the definition's name
   return ref;

@@ -41,29 +41,38 @@ class SpaceImpl;
 // Upper-case key of a name, for lookups that ignore letter case.
 std::string nameKey(std::string_view utf8);
 
-// An entity's ATTRIBs or VERTEXes, then its SEQEND. Most entities have none, so
-// the list takes two words instead of a vector's three.
-class NodeList {
+// Where an entity stands among its kin, in two words: an INSERT's ATTRIBs or a
+// POLYLINE's VERTEXes, then the SEQEND (its children); or, for one of those, the
+// entity it belongs to (its parent). No entity has both. Most have neither.
+class Family {
  public:
-  NodeList() = default;
-  NodeList(const NodeList&) = delete;
-  NodeList& operator=(const NodeList&) = delete;
-  ~NodeList() {
-    if (capacity_) std::allocator<EntityNode*>().deallocate(data_, capacity_);
+  Family() = default;
+  Family(const Family&) = delete;
+  Family& operator=(const Family&) = delete;
+  ~Family() {
+    if (capacity_ && capacity_ != kChild) std::allocator<EntityNode*>().deallocate(children_, capacity_);
   }
 
-  void push_back(EntityNode* node) {
-    if (size_ == capacity_) reserve(capacity_ ? 2 * std::size_t{capacity_} : 4);
-    data_[size_++] = node;
+  std::span<EntityNode* const> children() const {
+    if (capacity_ == kChild) return {};
+    return {children_, size_};
   }
-  void reserve(std::size_t capacity);
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  EntityNode* const* begin() const { return data_; }
-  EntityNode* const* end() const { return data_ + size_; }
+  EntityNode* parent() const { return capacity_ == kChild ? parent_ : nullptr; }
+
+  void addChild(EntityNode* child) {
+    if (size_ == capacity_) reserve(capacity_ ? 2 * std::size_t{capacity_} : 4);
+    children_[size_++] = child;
+  }
+  void reserve(std::size_t capacity);  // for children
+  void setParent(EntityNode* parent);  // once, and only without children
 
  private:
-  EntityNode** data_ = nullptr;
+  static constexpr std::uint32_t kChild = 0xFFFFFFFF;  // as the capacity: it has a parent
+
+  union {
+    EntityNode** children_ = nullptr;
+    EntityNode* parent_;
+  };
   std::uint32_t size_ = 0;
   std::uint32_t capacity_ = 0;
 };
@@ -84,8 +93,7 @@ class EntityNode final : public Entity {
   DrawingData* doc = nullptr;
   SpaceImpl* space = nullptr;      // top-level entities of model space or a layout
   BlockDef* block = nullptr;       // entities of a block definition
-  EntityNode* parent = nullptr;    // ATTRIB, VERTEX, SEQEND
-  NodeList children;               // ATTRIBs or VERTEXes, then SEQEND
+  Family family;
   std::uint64_t handleValue = 0;  // 0 until it has one
   const std::string* indexKey = nullptr;  // the key of the byGroupTwo bucket that holds it
 
@@ -132,6 +140,13 @@ class EntityNode final : public Entity {
   Point referencePoint() const;  // world
   std::string groupTwo() const;  // decoded
   BlockDef* referencedBlock() const;  // INSERT, DIMENSION
+
+  EntityNode* parent() const { return family.parent(); }                 // of an ATTRIB, VERTEX, SEQEND
+  std::span<EntityNode* const> children() const { return family.children(); }  // ATTRIBs or VERTEXes, then SEQEND
+  void addChild(EntityNode* child) {
+    child->family.setParent(this);
+    family.addChild(child);
+  }
 
   void markErased();  // with its children
   // An erased entity's groups go back to the drawing's store, for new records.

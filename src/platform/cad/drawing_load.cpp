@@ -182,16 +182,14 @@ EntityNode* Loader::readEntity() {
   if (child.empty()) return n;
   while (!recs_.empty() && recs_.front().type() == child) {
     EntityNode* c = makeNode(recs_.take());
-    c->parent = n;
-    n->children.push_back(c);
+    n->addChild(c);
   }
   if (recs_.empty() || recs_.front().type() != "SEQEND")
     fail(nextLine(), "SEQEND expected after the " + std::string(child) + "s of the " + std::string(n->rec.type()) +
                          " at line " + std::to_string(line) + ", found " +
                          (!recs_.empty() ? dxf::shown(recs_.front().type()) : std::string("end of file")));
   EntityNode* s = makeNode(recs_.take());
-  s->parent = n;
-  n->children.push_back(s);
+  n->addChild(s);
   return n;
 }
 

@@ -388,7 +388,7 @@ bool EntityNode::keepsOcsPoints() const {
     case Kind::LwPolyline:
     case Kind::Hatch: return true;
     case Kind::Polyline: return (integer(70, 0) & (8 | 16 | 64)) == 0;  // not 3D, not a mesh
-    case Kind::Vertex: return parent && parent->keepsOcsPoints();
+    case Kind::Vertex: return parent() && parent()->keepsOcsPoints();
     case Kind::Other: {
       const std::string_view type = rec.type();
       return type == "SHAPE" || type == "SOLID" || type == "TRACE";
@@ -398,7 +398,7 @@ bool EntityNode::keepsOcsPoints() const {
 }
 
 geom::Ocs EntityNode::ocs() const {
-  if (kind == Kind::Vertex) return parent ? parent->ocs() : geom::Ocs{};
+  if (kind == Kind::Vertex) return parent() ? parent()->ocs() : geom::Ocs{};
   if (!keepsOcsPoints()) return {};
   return geom::Ocs(point(210, Point{0, 0, 1}));
 }
@@ -410,7 +410,7 @@ double EntityNode::elevation() const {
     case Kind::Polyline:
       if (!keepsOcsPoints()) return 0;
       if (find(10) >= 0) return point(10).z;
-      for (const auto& c : children)  // a file without the mandatory 10: its first vertex
+      for (const auto& c : children())  // a file without the mandatory 10: its first vertex
         if (c->kind == Kind::Vertex) return c->point(10).z;
       return 0;
     default: return 0;
@@ -431,7 +431,7 @@ Point EntityNode::referencePoint() const {
       return ocs().toWorld(p);
     }
     case Kind::Polyline:
-      for (const auto& c : children)
+      for (const auto& c : children())
         if (c->kind == Kind::Vertex) {
           Point p = c->point(10);
           if (keepsOcsPoints()) p.z = elevation();
@@ -470,7 +470,7 @@ void EntityNode::markErased() {
   if (doc) ++doc->edits;
   if (doc && space) doc->unindex(*this);
   dropGroups();
-  for (auto& c : children) {
+  for (auto& c : children()) {
     c->gone = true;
     c->dropGroups();
   }
@@ -624,7 +624,7 @@ base::Value EntityNode::get(std::string_view m) {
       return base::Value(groupTwo());
     }
     if (same(m, "HasAttributes")) {
-      for (const auto& c : children)
+      for (const auto& c : children())
         if (c->kind == Kind::Attrib) return base::Value(true);
       return base::Value(false);
     }
@@ -725,7 +725,7 @@ base::Value EntityNode::call(std::string_view m, std::span<const base::Value> ar
   }
   if (same(m, "GetAttributes") && kind == Kind::Insert) {
     std::vector<base::Value> out;
-    for (const auto& c : children)
+    for (const auto& c : children())
       if (c->kind == Kind::Attrib) out.emplace_back(base::ObjectPtr(doc->own(c)));
     return base::Value(std::move(out));
   }

@@ -42,7 +42,7 @@ geom::Polyline lwPolyline(const EntityNode& e) {
 geom::Polyline oldPolyline(const EntityNode& e) {
   geom::Polyline p;
   p.closed = (e.integer(70, 0) & 1) != 0;
-  for (const auto& c : e.children) {
+  for (const auto& c : e.children()) {
     if (c->kind != Kind::Vertex) continue;
     const long long f = c->integer(70, 0);
     if (f & 16) continue;                  // a spline frame's control point
@@ -252,7 +252,7 @@ void visit(const EntityNode& e, const geom::Transform& outer, int depth, bool fu
           if (!child->gone) visit(*child, inner, depth + 1, fullCircles, f);
       }
       // Each attribute in its own OCS, around the reference.
-      for (const auto& c : e.children)
+      for (const auto& c : e.children())
         if (c->kind == Kind::Attrib && !c->gone) f(c->point(10), outer * ocsTransform(*c));
       return;
     }

@@ -63,7 +63,7 @@ EntityPick UtilityImpl::GetEntity(std::string_view prompt) {
       case user::EntityAnswer::Kind::Cancel: base::raise(kErrInvalidInput, "The pick was cancelled");
       case user::EntityAnswer::Kind::Handle: {
         NodePtr n = d_->byHandle(a.handle);
-        while (n && n->parent) n = d_->own(n->parent);
+        while (n && n->parent()) n = d_->own(n->parent());
         if (!n || n->gone || !n->isTopLevel()) {
           u.reject("no entity of model space or a layout has the handle " + a.handle);
           continue;

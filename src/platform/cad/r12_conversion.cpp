@@ -96,8 +96,7 @@ class Maker {
     if (!ocs.isWorld()) addPoint(n, 210, ocs.normal());
   }
   void child(const NodePtr& parent, const NodePtr& c) {
-    c->parent = parent.get();
-    parent->children.push_back(c.get());
+    parent->addChild(c.get());
   }
   void seqEnd(const NodePtr& parent) { child(parent, entity("SEQEND", false)); }
 

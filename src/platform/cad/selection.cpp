@@ -153,7 +153,7 @@ void SelectionSetImpl::SelectOnScreen(const Filter& filter) {
         std::string unknown;
         for (const auto& h : a.handles) {
           NodePtr n = d_->byHandle(h);
-          while (n && n->parent) n = d_->own(n->parent);
+          while (n && n->parent()) n = d_->own(n->parent());
           if (!n || n->gone || !n->isTopLevel()) {
             unknown = h;
             break;
