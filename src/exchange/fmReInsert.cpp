@@ -1,6 +1,7 @@
 #include "exchange/fmReInsert.h"
 
 #include <algorithm>
+#include <span>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -347,9 +348,8 @@ struct DataLoad {
         on([&] {
           ui::ListItem& row = dialog.ListView2.addRow(std::move(fields[0]));
           // Fields beyond the last column are dropped; missing ones stay empty.
-          const int columns = dialog.ListView2.columnCount();
-          for (int j = 1; j < static_cast<int>(fields.size()) && j < columns; ++j)
-            row.setSubItem(j, std::move(fields[j]));
+          const auto columns = static_cast<std::size_t>(std::max(dialog.ListView2.columnCount(), 1));
+          row.setSubItems(std::span<const std::string>(fields).subspan(1, std::min(fields.size(), columns) - 1));
         });
         Fields().swap(fields);
       }

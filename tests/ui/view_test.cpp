@@ -131,6 +131,16 @@ TEST_F(ToolkitTest, ListViewSubItemsFollowTheColumnsAndRemovalClearsTheSelection
   ui::ListItem& b = f.ListView1.row(2);
   EXPECT_EQ(b.subItem(1), "");
   EXPECT_EQ(b.subItem(2), "mode B");
+  // Set again in any order, longer or shorter, each keeps its own text.
+  b.setSubItem(1, "value");
+  b.setSubItem(2, "");
+  b.setSubItem(1, "a longer value than before");
+  EXPECT_EQ(b.subItem(1), "a longer value than before");
+  EXPECT_EQ(b.subItem(2), "");
+  b.setSubItem(2, "m");
+  b.setSubItem(1, "v");
+  EXPECT_EQ(b.subItem(1), "v");
+  EXPECT_EQ(b.subItem(2), "m");
   for (int bad : {0, 3}) {
     auto e = base::attempt([&] { (void)b.subItem(bad); });
     ASSERT_TRUE(e);

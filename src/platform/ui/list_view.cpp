@@ -13,19 +13,45 @@ namespace {
 
 std::string ListItem::subItem(int i) const {
   if (i < 1 || i >= owner_->columnCount()) outOfRange();
-  auto at = static_cast<std::size_t>(i - 1);
-  return at < subItems_.size() ? subItems_[at] : std::string();
+  const auto at = static_cast<std::size_t>(i - 1);
+  if (at >= subEnds_.size()) return {};
+  const std::size_t begin = at == 0 ? 0 : subEnds_[at - 1];
+  return subTexts_.substr(begin, subEnds_[at] - begin);
 }
 
 void ListItem::setSubItem(int i, std::string text) {
   if (i < 1 || i >= owner_->columnCount()) outOfRange();
-  auto at = static_cast<std::size_t>(i - 1);
-  if (subItems_.size() <= at) {
-    // Rows are filled column by column: room for all at once.
-    subItems_.reserve(static_cast<std::size_t>(owner_->columnCount() - 1));
-    subItems_.resize(at + 1);
+  const auto at = static_cast<std::size_t>(i - 1);
+  if (subEnds_.size() <= at) {
+    // Rows are filled column by column: the new one comes last, after any left empty.
+    subEnds_.reserve(static_cast<std::size_t>(owner_->columnCount() - 1));
+    subEnds_.resize(at, static_cast<std::uint32_t>(subTexts_.size()));
+    subTexts_ += text;
+    subEnds_.push_back(static_cast<std::uint32_t>(subTexts_.size()));
+    return;
   }
-  subItems_[at] = std::move(text);
+  const std::size_t begin = at == 0 ? 0 : subEnds_[at - 1];
+  const std::size_t old = subEnds_[at] - begin;
+  subTexts_.replace(begin, old, text);
+  const auto grown = static_cast<std::int64_t>(text.size()) - static_cast<std::int64_t>(old);
+  for (std::size_t k = at; k < subEnds_.size(); ++k)
+    subEnds_[k] = static_cast<std::uint32_t>(static_cast<std::int64_t>(subEnds_[k]) + grown);
+}
+
+void ListItem::setSubItems(std::span<const std::string> texts) {
+  if (texts.size() >= static_cast<std::size_t>(std::max(owner_->columnCount(), 1))) outOfRange();
+  std::size_t size = 0;
+  for (const std::string& t : texts) size += t.size();
+  std::string joined;
+  joined.reserve(size);
+  std::vector<std::uint32_t> ends;
+  ends.reserve(texts.size());
+  for (const std::string& t : texts) {
+    joined += t;
+    ends.push_back(static_cast<std::uint32_t>(joined.size()));
+  }
+  subTexts_ = std::move(joined);
+  subEnds_ = std::move(ends);
 }
 
 int ListItem::index() const {

@@ -2,9 +2,11 @@
 // text and sub-items by index, one selected row.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,9 @@ class ListItem {
   // Sub-item i, from 1 to the column count - 1; other indexes raise 380.
   std::string subItem(int i) const;
   void setSubItem(int i, std::string text);
+  // Sub-items 1 to texts.size() at once, the others left empty; more than the
+  // columns hold raise 380.
+  void setSubItems(std::span<const std::string> texts);
   // Position in the list, from 1.
   int index() const;
   bool selected() const;
@@ -36,7 +41,11 @@ class ListItem {
  private:
   ListView* owner_;
   std::string text_;
-  std::vector<std::string> subItems_;  // [0] is sub-item 1
+  // The sub-items one after the other in one text, sub-item k ending at
+  // subEnds_[k - 1]: a row of a dozen short texts takes two blocks of memory, not
+  // one a text, which counts in lists of many thousand rows.
+  std::string subTexts_;
+  std::vector<std::uint32_t> subEnds_;
 };
 
 enum class ListViewMode { Icon, SmallIcon, List, Report };
