@@ -19,7 +19,7 @@ std::string ListItem::subItem(int i) const {
   return subTexts_.substr(begin, subEnds_[at] - begin);
 }
 
-void ListItem::setSubItem(int i, std::string text) {
+void ListItem::setSubItem(int i, std::string_view text) {
   if (i < 1 || i >= owner_->columnCount()) outOfRange();
   const auto at = static_cast<std::size_t>(i - 1);
   if (subEnds_.size() <= at) {

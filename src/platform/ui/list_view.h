@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/control.h"
@@ -29,7 +30,7 @@ class ListItem {
   void setText(std::string text) { text_ = std::move(text); }
   // Sub-item i, from 1 to the column count - 1; other indexes raise 380.
   std::string subItem(int i) const;
-  void setSubItem(int i, std::string text);
+  void setSubItem(int i, std::string_view text);
   // Sub-items 1 to texts.size() at once, the others left empty; more than the
   // columns hold raise 380.
   void setSubItems(std::span<const std::string> texts);
