@@ -217,6 +217,14 @@ TEST(WriteRecords, BatchesOnThreadsWriteWhatOneThreadWrites) {
     EXPECT_EQ(one.find("no line end\n  0\nLINE") != std::string::npos, text.ends_with("no line end"));
     for (const Split split : {Split{1, 2}, Split{100, 3}, Split{4096, 8}, Split{70000, 4}})
       EXPECT_EQ(write(split), one) << split.pieceBytes << " on " << split.threads;
+    // What waits to go is about a batch, however few records changed: here the
+    // unchanged ones come in short runs, which are copied.
+    for (const unsigned threads : {1u, 4u}) {
+      std::size_t largest = 0;
+      writeRecords(order, text, prefix, layout.eol, [&](std::string_view s) { largest = std::max(largest, s.size()); },
+                   Split{4096, threads});
+      EXPECT_LE(largest, 2u * 4096) << threads;
+    }
 
     int calls = 0;
     auto failing = [&](std::string_view) {

@@ -60,7 +60,7 @@ class Family {
   EntityNode* parent() const { return capacity_ == kChild ? parent_ : nullptr; }
 
   void addChild(EntityNode* child) {
-    if (size_ == capacity_) reserve(capacity_ ? 2 * std::size_t{capacity_} : 4);
+    if (size_ == capacity_ || capacity_ == kChild) reserve(capacity_ ? 2 * std::size_t{capacity_} : 4);  // a child: aborts
     children_[size_++] = child;
   }
   void reserve(std::size_t capacity);  // for children

@@ -441,7 +441,7 @@ enum class Outcome {
 };
 
 // Reads records from `pos` up to `limit` (where a record starts, or the input's
-// end) into its own records, store and arena, counting lines from `line`.
+// end) into its own records, store and arena, counting the line at `pos` as 1.
 class RecordReader {
  public:
   RecordReader(std::string_view src, std::string_view fileName, std::size_t pos, TagStore& store,
@@ -772,20 +772,24 @@ void writeRecord(std::string& out, std::string_view source, const Record& record
   // Group codes right-aligned in three columns; the record's size known first, so
   // that the text grows once.
   std::size_t size = 0;
-  for (const Tag& t : record.tags) size += (t.code() >= -99 && t.code() <= 999 ? 3 : 6) + t.value().size() + 2 * eol.size();
+  for (const Tag& t : record.tags) {
+    const int code = t.code();
+    size += (code >= -99 && code <= 999 ? 3 : 6) + t.value().size() + 2 * eol.size();
+  }
   const std::size_t start = out.size();
   out.resize(start + size);
   char* p = out.data() + start;
   for (const Tag& t : record.tags) {
-    if (t.code() >= 0 && t.code() <= 999) {
-      const auto c = static_cast<unsigned>(t.code());
+    const int code = t.code();
+    if (code >= 0 && code <= 999) {
+      const auto c = static_cast<unsigned>(code);
       p[0] = c >= 100 ? static_cast<char>('0' + c / 100) : ' ';
       p[1] = c >= 10 ? static_cast<char>('0' + c / 10 % 10) : ' ';
       p[2] = static_cast<char>('0' + c % 10);
       p += 3;
     } else {
       char digits[12];
-      const char* end = std::to_chars(digits, digits + sizeof digits, t.code()).ptr;
+      const char* end = std::to_chars(digits, digits + sizeof digits, code).ptr;
       for (auto n = end - digits; n < 3; ++n) *p++ = ' ';
       p = std::copy(static_cast<const char*>(digits), end, p);
     }
@@ -863,10 +867,9 @@ void render(Batch& batch, std::string& text, std::span<const Record* const> reco
   textPart();
 }
 
-// About how many bytes a record takes written from its tags; an unchanged one
-// is passed on as it is.
+// About how many bytes a record takes written: its source bytes, or its tags'.
 std::size_t writtenSize(const Record& r) {
-  if (!r.dirty) return 0;
+  if (!r.dirty) return r.end - r.begin;
   std::size_t size = 0;
   for (const Tag& t : r.tags) size += t.value().size() + 8;
   return size;
@@ -876,11 +879,17 @@ std::size_t writtenSize(const Record& r) {
 
 void writeRecords(std::span<const Record* const> records, std::string_view source, std::size_t prefix,
                   std::string_view eol, const std::function<void(std::string_view)>& sink, const Split& split) {
+  // Batches of about pieceBytes written, which bounds the text waiting to go.
   std::vector<Batch> batches;
+  std::size_t changed = 0;  // bytes written from tags, the work of making text
   for (std::size_t i = 0; i < records.size();) {
     Batch& b = batches.emplace_back();
     b.first = i;
-    for (; i < records.size() && (b.bytes < split.pieceBytes || i == b.first); ++i) b.bytes += writtenSize(*records[i]);
+    for (; i < records.size() && (b.bytes < split.pieceBytes || i == b.first); ++i) {
+      const std::size_t size = writtenSize(*records[i]);
+      b.bytes += size;
+      if (records[i]->dirty) changed += size;
+    }
     b.last = i;
   }
   // What was handed on before batch k: the byte before it and whether it holds a record.
@@ -889,8 +898,11 @@ void writeRecords(std::span<const Record* const> records, std::string_view sourc
     const Record& r = *records[batches[k].first - 1];
     return {r.dirty ? '\n' : source[r.end - 1], true};
   };
-  const unsigned helpers =
-      batches.size() < 2 ? 0 : std::min<unsigned>(split.threads, static_cast<unsigned>(batches.size())) - 1;
+  // Source bytes are only copied: helpers are worth their start for changed text
+  // of two batches or more.
+  const unsigned helpers = changed < 2 * split.pieceBytes || batches.size() < 2
+                               ? 0
+                               : std::min<unsigned>(split.threads, static_cast<unsigned>(batches.size())) - 1;
   // Batch k is made into buffer k % ahead, free again once batch k - ahead went.
   const std::size_t ahead = helpers == 0 ? 1 : helpers + 2;
   std::vector<std::string> buffers(ahead);

@@ -263,14 +263,15 @@ struct Split {
   std::size_t pieceBytes = 0;
   unsigned threads = 1;
   // As many threads as the machine runs at once, up to 8: reading in pieces of
-  // 1 MiB, writing in batches of 256 KiB (a few of which wait for their turn).
+  // 1 MiB, writing in batches of 256 KiB (a few of which wait for their turn;
+  // helpers start only for two batches or more of changed records).
   static Split forReading();
   static Split forWriting();
 };
 
 // Splits a DXF text into records, checking group codes and numeric values. Raises
 // base::Error(kErrBadFile, "FILE:LINE: what") on malformed input.
-// The records' tags go to `store`; the rare value too long for a tag, to `arena`.
+// The records' tags go to `store`; a value that does not fit in a tag, to `arena`.
 RecordQueue readRecords(std::string_view source, std::string_view fileName, Layout& layout, TagStore& store,
                         TextArena& arena, const Split& split = Split::forReading());
 
