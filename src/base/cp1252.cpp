@@ -89,13 +89,17 @@ std::string cp1252ToUtf8(std::string_view bytes) {
 std::string utf8ToCp1252(std::string_view text) {
   std::string out;
   out.reserve(text.size());
+  appendCp1252(out, text);
+  return out;
+}
+
+void appendCp1252(std::string& out, std::string_view text) {
   std::size_t len = 0;
   for (std::size_t i = 0; i < text.size(); i += len) {
     const char32_t cp = decodeUtf8(text, i, len);
     // An ill-formed byte decodes as U+FFFD too, which Windows-1252 lacks.
     out += toByte(cp);
   }
-  return out;
 }
 
 std::size_t charCount(std::string_view text) noexcept {

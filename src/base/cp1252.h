@@ -14,6 +14,8 @@ std::string cp1252ToUtf8(std::string_view bytes);
 // Characters that Windows-1252 lacks, and each byte of an ill-formed UTF-8
 // sequence, are written as '?'.
 std::string utf8ToCp1252(std::string_view text);
+// The same, appended to `out`.
+void appendCp1252(std::string& out, std::string_view text);
 
 // Appends the UTF-8 form of a code point (U+FFFD for a surrogate or beyond U+10FFFF).
 void appendUtf8(std::string& out, char32_t codePoint);

@@ -14,12 +14,36 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kTab = "\t";
 
+// A line in Windows-1252. Converted field by field, it is what converting the
+// whole text gives: a field's ill-formed bytes are '?' one by one either way,
+// and the tabs and line ends between fields are ASCII.
 void appendLine(std::string& out, const Fields& fields) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) out += kTab;
-    out += fields[i];
+    base::appendCp1252(out, fields[i]);
   }
   out += kLineEnd;
+}
+
+// The file's bytes, handed to `out` in pieces of about 64 KiB: a large table is
+// never held whole as text.
+void emitBlockData(std::string_view blockName, const Fields& titles, std::size_t count,
+                   const std::function<Fields(std::size_t)>& row, const std::function<void(std::string_view)>& out) {
+  constexpr std::size_t kPiece = std::size_t{64} << 10;
+  std::string piece;
+  base::appendCp1252(piece, kBlockDataTitle);
+  piece += kTab;
+  base::appendCp1252(piece, blockName);
+  piece += kLineEnd;
+  appendLine(piece, titles);
+  for (std::size_t i = 0; i < count; ++i) {
+    appendLine(piece, row(i));
+    if (piece.size() >= kPiece) {
+      out(piece);
+      piece.clear();
+    }
+  }
+  out(piece);
 }
 
 bool wellFormedUtf8(std::string_view bytes) {
@@ -93,23 +117,16 @@ std::vector<std::string_view> splitLines(std::string_view text) {
 
 std::string FormatBlockData(std::string_view blockName, const Fields& titles,
                             const std::vector<Fields>& rows) {
-  return FormatBlockData(blockName, titles, rows.size(), [&](std::size_t i) { return rows[i]; });
+  std::string bytes;
+  emitBlockData(
+      blockName, titles, rows.size(), [&](std::size_t i) { return rows[i]; },
+      [&](std::string_view piece) { bytes += piece; });
+  return bytes;
 }
 
-std::string FormatBlockData(std::string_view blockName, const Fields& titles, std::size_t count,
-                            const std::function<Fields(std::size_t)>& row) {
-  std::string text;
-  text += kBlockDataTitle;
-  text += kTab;
-  text += blockName;
-  text += kLineEnd;
-  appendLine(text, titles);
-  for (std::size_t i = 0; i < count; ++i) appendLine(text, row(i));
-  return base::utf8ToCp1252(text);
-}
-
-void WriteBlockDataFile(std::string_view path, std::string_view bytes) {
-  os::replaceFileBytes(path, bytes);
+void WriteBlockDataFile(std::string_view path, std::string_view blockName, const Fields& titles,
+                        std::size_t count, const std::function<Fields(std::size_t)>& row) {
+  os::replaceFile(path, [&](const os::ByteSink& sink) { emitBlockData(blockName, titles, count, row, sink); });
 }
 
 std::string DecodeBlockDataText(std::string_view bytes) {

@@ -22,14 +22,13 @@ inline constexpr std::string_view kBlockDataTitle = "Données du bloc ";
 // become '?'). Cells are written as they stand.
 std::string FormatBlockData(std::string_view blockName, const Fields& titles,
                             const std::vector<Fields>& rows);
-// The same with `count` rows, each asked of `row` (from 0) when it is written:
-// a large table is not copied whole first.
-std::string FormatBlockData(std::string_view blockName, const Fields& titles, std::size_t count,
-                            const std::function<Fields(std::size_t)>& row);
 
-// Creates or replaces the file whole; a failure leaves the old file (or none) as
-// it was and raises the file system's error, naming the path.
-void WriteBlockDataFile(std::string_view path, std::string_view bytes);
+// Creates or replaces the file whole with those bytes, for `count` rows, each
+// asked of `row` (from 0) when it is written: a large table is neither copied
+// nor held whole as text. A failure leaves the old file (or none) as it was and
+// raises the file system's error, naming the path.
+void WriteBlockDataFile(std::string_view path, std::string_view blockName, const Fields& titles,
+                        std::size_t count, const std::function<Fields(std::size_t)>& row);
 
 // What a reader takes from a file: its lines in order, each cut at every tab
 // (an empty line is one empty field). Line 1 is the title line, line 2 the

@@ -232,8 +232,7 @@ void fmExtract::BtnSave_Click() {
         for (int c = 2; c <= ListView2.columnCount(); ++c) cells.push_back(item.subItem(c - 1));
         return cells;
       };
-      WriteBlockDataFile(path, FormatBlockData(Label1.caption(), titles,
-                                               static_cast<std::size_t>(ListView2.rowCount()), row));
+      WriteBlockDataFile(path, Label1.caption(), titles, static_cast<std::size_t>(ListView2.rowCount()), row);
     });
     if (failed) {
       on([&] {

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
+#include <cerrno>
 #include <cstdint>
+#include <memory_resource>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,8 +30,9 @@ TEST(LargeBlock, IsZeroedWholePagesAndHugeBlocksAreAlignedToHugePages) {
   EXPECT_EQ(smallPages.size() % 4096, 0u);
   EXPECT_LT(smallPages.size(), 2 * LargeBlock::kHugePage);
 
+  // Whole pages only: its tail short of a huge page is not rounded up to one.
   const LargeBlock huge(LargeBlock::kHugeFrom + 1);
-  EXPECT_EQ(huge.size(), LargeBlock::kHugeFrom + LargeBlock::kHugePage);
+  EXPECT_EQ(huge.size(), LargeBlock::kHugeFrom + 4096);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(huge.data()) % LargeBlock::kHugePage, 0u);
   huge.data()[huge.size() - 1] = std::byte{7};  // the whole size is usable
 }
@@ -54,6 +60,31 @@ TEST(LargeBlock, StoresGrowByDoublingFrom64KiBTo8MiBAndAlwaysFitWhatIsNeeded) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(nextBlockSize(c.last, c.need), c.expected) << c.last << " " << c.need;
+}
+
+// Whether every page of [at, at + size) is mapped: mincore fails on any that is not.
+bool mapped(std::byte* at, std::size_t size) {
+  const auto page = reinterpret_cast<std::uintptr_t>(at) % 4096;
+  std::vector<unsigned char> pages((page + size + 4095) / 4096);
+  return ::mincore(at - page, page + size, pages.data()) == 0 || errno != ENOMEM;
+}
+
+TEST(MappedMemory, EachAllocationIsAMappingOfItsOwnUnmappedWhenFreed) {
+  std::pmr::memory_resource* memory = os::mappedMemory();
+  EXPECT_TRUE(memory->is_equal(*os::mappedMemory()));
+  EXPECT_FALSE(memory->is_equal(*std::pmr::new_delete_resource()));
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{5000}, LargeBlock::kHugeFrom + 1}) {
+    auto* at = static_cast<std::byte*>(memory->allocate(size, alignof(std::max_align_t)));
+    ASSERT_NE(at, nullptr) << size;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(at) % 4096, 0u) << size;
+    const std::size_t used = std::max<std::size_t>(size, 1);
+    at[used - 1] = std::byte{1};
+    EXPECT_TRUE(mapped(at, used)) << size;
+    memory->deallocate(at, size, alignof(std::max_align_t));
+    EXPECT_FALSE(mapped(at, 1)) << size;
+    EXPECT_FALSE(mapped(at + used - 1, 1)) << size;
+  }
+
 }
 
 TEST(ByteBlock, KeepsACopyOfTheText) {

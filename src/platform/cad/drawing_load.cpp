@@ -9,6 +9,7 @@
 #include "base/error.h"
 #include "platform/cad/drawing_data.h"
 #include "platform/os/filesystem.h"
+#include "platform/os/large_block.h"
 
 namespace cad::detail {
 
@@ -106,8 +107,9 @@ class Loader {
   dxf::RecordQueue recs_;  // from the next record on
 
   // Every handle of the file: its entries are made one by one and all freed at
-  // the end of the load, so they come from one arena.
-  std::pmr::monotonic_buffer_resource seenMemory_;
+  // the end of the load, so they come from one arena, which then goes back to the
+  // system.
+  std::pmr::monotonic_buffer_resource seenMemory_{os::mappedMemory()};
   std::pmr::unordered_map<std::uint64_t, std::uint32_t> seen_{&seenMemory_};  // handle -> line
   std::uint64_t maxHandle_ = 0;
   std::vector<Repeat> repeats_;

@@ -450,7 +450,7 @@ class RecordReader {
 
   Outcome run(std::size_t limit, std::size_t reserve);
 
-  std::vector<Record> records;
+  std::pmr::vector<Record> records{os::mappedMemory()};
   std::size_t tail = 0;     // where the tail starts, after Eof or End
   std::size_t line = 1;     // of the next line to read, after Limit
 
@@ -685,7 +685,7 @@ RecordQueue::RecordQueue(std::vector<Piece> pieces) : pieces_(std::move(pieces))
 
 void RecordQueue::settle() {
   while (piece_ < pieces_.size() && next_ == pieces_[piece_].records.size()) {
-    pieces_[piece_].records = std::vector<Record>();  // all taken: its memory goes
+    std::pmr::vector<Record>(std::move(pieces_[piece_].records)).clear();  // all taken: its memory goes
     ++piece_;
     next_ = 0;
   }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string>
@@ -216,7 +217,7 @@ struct Record {
 class RecordQueue {
  public:
   struct Piece {
-    std::vector<Record> records;
+    std::pmr::vector<Record> records{os::mappedMemory()};
     std::uint32_t linesBefore = 0;  // added to its records' lines, which count from its start
   };
 

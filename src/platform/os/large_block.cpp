@@ -31,10 +31,21 @@ std::size_t roundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * 
 
 }  // namespace
 
+// Whole pages; a huge block too: past its last whole huge page, the kernel backs
+// it with small pages, and a file's last megabyte or so is not taken twice over.
+std::size_t LargeBlock::mappedSize(std::size_t bytes) { return roundUp(bytes, pageSize()); }
+
+LargeBlock LargeBlock::adopt(std::byte* data, std::size_t bytes) noexcept {
+  LargeBlock block;
+  block.data_ = data;
+  block.size_ = data ? mappedSize(bytes) : 0;
+  return block;
+}
+
 LargeBlock::LargeBlock(std::size_t bytes) {
   if (bytes == 0) return;
   const bool huge = bytes >= kHugeFrom;
-  const std::size_t size = roundUp(bytes, huge ? kHugePage : pageSize());
+  const std::size_t size = mappedSize(bytes);
   // A huge block is mapped with room to spare, and the spare cut off both ends.
   const std::size_t mapped = huge ? size + kHugePage : size;
   void* at = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -68,6 +79,28 @@ ByteBlock ByteBlock::copyOf(std::string_view text) {
   LargeBlock block(text.size());
   if (!text.empty()) std::memcpy(block.data(), text.data(), text.size());
   return {std::move(block), text.size()};
+}
+
+namespace {
+
+class MappedMemory final : public std::pmr::memory_resource {
+  void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+    if (alignment > pageSize()) throw std::bad_alloc();  // a mapping is aligned to its page only
+    return LargeBlock(std::max<std::size_t>(bytes, 1)).leak();
+  }
+  void do_deallocate(void* p, std::size_t bytes, std::size_t /*alignment*/) noexcept override {
+    (void)LargeBlock::adopt(static_cast<std::byte*>(p), std::max<std::size_t>(bytes, 1));  // unmapped here
+  }
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+    return dynamic_cast<const MappedMemory*>(&other) != nullptr;
+  }
+};
+
+}  // namespace
+
+std::pmr::memory_resource* mappedMemory() noexcept {
+  static MappedMemory memory;  // holds nothing: every allocation is a mapping of its own
+  return &memory;
 }
 
 void LargeBlock::release() noexcept {

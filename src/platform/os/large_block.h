@@ -1,11 +1,13 @@
 // Memory of its own mapping for large, long-lived data (a drawing's bytes, its
 // tags and nodes). Blocks of 8 MiB and more are aligned so that the kernel may
 // back them with huge pages of 2 MiB: a drawing of many megabytes is then touched
-// with a fault per 2 MiB instead of one per page. Smaller blocks keep small pages,
-// as a huge page is taken whole however little of it is used.
+// with a fault per 2 MiB instead of one per page. Smaller blocks, and a large
+// block's part past its last whole huge page, keep small pages, as a huge page is
+// taken whole however little of it is used.
 #pragma once
 
 #include <cstddef>
+#include <memory_resource>
 #include <string_view>
 #include <utility>
 
@@ -37,12 +39,26 @@ class LargeBlock {
   std::byte* data() const { return data_; }
   std::size_t size() const { return size_; }  // what may be used, from data()
 
+  // Gives the mapping up, to be taken back by `adopt` with the size it was made for.
+  std::byte* leak() noexcept {
+    size_ = 0;
+    return std::exchange(data_, nullptr);
+  }
+  static LargeBlock adopt(std::byte* data, std::size_t bytes) noexcept;
+
  private:
+  static std::size_t mappedSize(std::size_t bytes);
   void release() noexcept;
 
   std::byte* data_ = nullptr;
   std::size_t size_ = 0;
 };
+
+// Memory for large containers that are gone before the run is (a read's records,
+// a load's map of handles): each allocation a mapping of its own, given back to
+// the system once freed. The heap would keep what they freed for the rest of the
+// run, and it would count towards the run's peak.
+std::pmr::memory_resource* mappedMemory() noexcept;
 
 // The size of the next block of a store that grows by blocks: twice the last
 // (from 64 KiB up to 8 MiB, so that a small drawing takes little and a large one

@@ -1,6 +1,7 @@
 #include "platform/ui/list_view.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/error.h"
 #include "platform/ui/form.h"
@@ -11,47 +12,89 @@ namespace {
 [[noreturn]] void outOfRange() { base::raise(base::err::kInvalidPropertyValue); }
 }  // namespace
 
+namespace {
+
+using Word = std::uint32_t;
+
+Word wordAt(const char* block, std::size_t k) {
+  Word w = 0;
+  std::memcpy(&w, block + k * sizeof(Word), sizeof(Word));
+  return w;
+}
+
+void putWord(char* block, std::size_t k, std::size_t w) {
+  const auto word = static_cast<Word>(w);
+  std::memcpy(block + k * sizeof(Word), &word, sizeof(Word));
+}
+
+}  // namespace
+
+std::size_t ListItem::subCount() const { return subItems_ ? wordAt(subItems_.get(), 0) : 0; }
+
+std::string_view ListItem::subView(std::size_t at) const {
+  const std::size_t count = subCount();
+  if (at >= count) return {};
+  const char* texts = subItems_.get() + (count + 1) * sizeof(Word);
+  const std::size_t begin = at == 0 ? 0 : wordAt(subItems_.get(), at);
+  return {texts + begin, wordAt(subItems_.get(), at + 1) - begin};
+}
+
+void ListItem::setSubViews(std::span<const std::string_view> texts) {
+  std::size_t size = 0;
+  for (const std::string_view t : texts) size += t.size();
+  const std::size_t head = (texts.size() + 1) * sizeof(Word);
+  auto block = std::make_unique_for_overwrite<char[]>(head + size);
+  const auto put = [&](std::size_t k, std::size_t w) { putWord(block.get(), k, w); };
+  put(0, texts.size());
+  std::size_t end = 0;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    std::memcpy(block.get() + head + end, texts[k].data(), texts[k].size());
+    end += texts[k].size();
+    put(k + 1, end);
+  }
+  subItems_ = std::move(block);  // the texts may have been this row's own: copied first
+}
+
+void ListItem::appendSubView(std::string_view text) {
+  const std::size_t count = subCount();
+  const std::size_t oldHead = (count + 1) * sizeof(Word);
+  const std::size_t size = count ? wordAt(subItems_.get(), count) : 0;
+  const std::size_t head = oldHead + sizeof(Word);
+  auto block = std::make_unique_for_overwrite<char[]>(head + size + text.size());
+  const auto put = [&](std::size_t k, std::size_t w) { putWord(block.get(), k, w); };
+  if (count) {
+    std::memcpy(block.get(), subItems_.get(), oldHead);
+    std::memcpy(block.get() + head, subItems_.get() + oldHead, size);
+  }
+  put(0, count + 1);
+  std::memcpy(block.get() + head + size, text.data(), text.size());
+  put(count + 1, size + text.size());
+  subItems_ = std::move(block);
+}
+
 std::string ListItem::subItem(int i) const {
   if (i < 1 || i >= owner_->columnCount()) outOfRange();
-  const auto at = static_cast<std::size_t>(i - 1);
-  if (at >= subEnds_.size()) return {};
-  const std::size_t begin = at == 0 ? 0 : subEnds_[at - 1];
-  return subTexts_.substr(begin, subEnds_[at] - begin);
+  return std::string(subView(static_cast<std::size_t>(i - 1)));
 }
 
 void ListItem::setSubItem(int i, std::string_view text) {
   if (i < 1 || i >= owner_->columnCount()) outOfRange();
   const auto at = static_cast<std::size_t>(i - 1);
-  if (subEnds_.size() <= at) {
-    // Rows are filled column by column: the new one comes last, after any left empty.
-    subEnds_.reserve(static_cast<std::size_t>(owner_->columnCount() - 1));
-    subEnds_.resize(at, static_cast<std::uint32_t>(subTexts_.size()));
-    subTexts_ += text;
-    subEnds_.push_back(static_cast<std::uint32_t>(subTexts_.size()));
+  // Rows are filled column by column, the new one last: any left before it stay empty.
+  if (at == subCount()) {
+    appendSubView(text);
     return;
   }
-  const std::size_t begin = at == 0 ? 0 : subEnds_[at - 1];
-  const std::size_t old = subEnds_[at] - begin;
-  subTexts_.replace(begin, old, text);
-  const auto grown = static_cast<std::int64_t>(text.size()) - static_cast<std::int64_t>(old);
-  for (std::size_t k = at; k < subEnds_.size(); ++k)
-    subEnds_[k] = static_cast<std::uint32_t>(static_cast<std::int64_t>(subEnds_[k]) + grown);
+  std::vector<std::string_view> texts(std::max(subCount(), at + 1));
+  for (std::size_t k = 0; k < texts.size(); ++k) texts[k] = subView(k);
+  texts[at] = text;
+  setSubViews(texts);
 }
 
 void ListItem::setSubItems(std::span<const std::string> texts) {
   if (texts.size() >= static_cast<std::size_t>(std::max(owner_->columnCount(), 1))) outOfRange();
-  std::size_t size = 0;
-  for (const std::string& t : texts) size += t.size();
-  std::string joined;
-  joined.reserve(size);
-  std::vector<std::uint32_t> ends;
-  ends.reserve(texts.size());
-  for (const std::string& t : texts) {
-    joined += t;
-    ends.push_back(static_cast<std::uint32_t>(joined.size()));
-  }
-  subTexts_ = std::move(joined);
-  subEnds_ = std::move(ends);
+  const std::vector<std::string_view> views(texts.begin(), texts.end());
+  setSubViews(views);
 }
 
 int ListItem::index() const {

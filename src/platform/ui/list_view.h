@@ -40,13 +40,17 @@ class ListItem {
   void setSelected(bool selected);  // from the program: runs nothing
 
  private:
+  std::string_view subView(std::size_t at) const;  // sub-item at + 1; empty when not set
+  std::size_t subCount() const;
+  void setSubViews(std::span<const std::string_view> texts);
+  void appendSubView(std::string_view text);
+
   ListView* owner_;
   std::string text_;
-  // The sub-items one after the other in one text, sub-item k ending at
-  // subEnds_[k - 1]: a row of a dozen short texts takes two blocks of memory, not
-  // one a text, which counts in lists of many thousand rows.
-  std::string subTexts_;
-  std::vector<std::uint32_t> subEnds_;
+  // The sub-items in one block of memory: their number, where each one's text
+  // ends, then the texts one after the other. A row of a dozen short texts takes
+  // one block, not one a text, which counts in lists of many thousand rows.
+  std::unique_ptr<char[]> subItems_;
 };
 
 enum class ListViewMode { Icon, SmallIcon, List, Report };
