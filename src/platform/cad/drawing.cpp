@@ -50,14 +50,18 @@ struct TagList {
   }
 };
 
-NodePtr newEntity(DrawingData& d, Kind kind, const std::vector<dxf::Tag>& tags, std::string_view handle) {
+NodePtr newEntity(DrawingData& d, Kind kind, const std::vector<dxf::Tag>& tags, std::uint64_t handle) {
   NodePtr n = d.newNode();
   n->rec.tags = dxf::TagList(d.tagStore.store(tags), tags.size());
   n->rec.dirty = true;
   n->kind = kind;
   n->doc = &d;
-  n->handleValue = dxf::parseHandle(handle).value_or(0);
+  n->handleValue = handle;
   return n;
+}
+
+NodePtr newEntity(DrawingData& d, Kind kind, const std::vector<dxf::Tag>& tags, std::string_view handle) {
+  return newEntity(d, kind, tags, dxf::parseHandle(handle).value_or(0));
 }
 
 bool sameGroups(std::span<const dxf::Tag> a, std::span<const dxf::Tag> b) {
@@ -190,6 +194,15 @@ bool DrawingData::hasLayer(std::string_view name) const {
 
 std::string DrawingData::allocateHandle() { return dxf::formatHandle(handles.next++); }
 
+std::string_view DrawingData::layerText() {
+  LayerText& kept = currentLayerText;
+  if (!kept.text || kept.of != currentLayer) {
+    kept.text = keep(encode(currentLayer));
+    kept.of = currentLayer;
+  }
+  return *kept.text;
+}
+
 void DrawingData::reindex(EntityNode& node, const std::string* key) {
   if (!node.isTopLevel() || node.gone) return;
   std::string read;
@@ -308,11 +321,14 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
 
   std::vector<dxf::Tag> buffer;
   buffer.reserve(32);
-  const std::string handle = allocateHandle();
-  const std::string_view layer = keep(encode(currentLayer));
+  // The reference's handle is kept once: its attributes and SEQEND name it as owner.
+  const std::uint64_t handleValue = handles.next++;
+  dxf::HandleText handleRoom;
+  const std::string_view handle = keep(dxf::formatHandle(handleValue, handleRoom));
+  const std::string_view layer = layerText();
   TagList t{*this, buffer};
   t.fixed(0, "INSERT");
-  if (writesHandles) t.add(5, handle);
+  if (writesHandles) t.fixed(5, handle);
   if (!r12) {
     if (!space.ownerHandle.empty()) t.add(330, space.ownerHandle);
     t.fixed(100, "AcDbEntity");
@@ -328,19 +344,19 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
   t.real(42, ys);
   t.real(43, zs);
   t.real(50, rotation / kDegree);
-  NodePtr ref = newEntity(*this, Kind::Insert, buffer, handle);
+  NodePtr ref = newEntity(*this, Kind::Insert, buffer, handleValue);
   ref->family.reserve(defs.size() + 1);
 
   const Placement placement{at, xs, ys, zs, rotation, def.base};
   for (const AttributeTemplate& ad : defs) {
     const AttributePose pose = placed(ad.pose, placement);
-    const std::string h = allocateHandle();
+    const std::uint64_t h = handles.next++;
     buffer.clear();
     TagList a{*this, buffer};
     a.fixed(0, "ATTRIB");
-    if (writesHandles) a.add(5, h);
+    if (writesHandles) a.add(5, dxf::formatHandle(h, handleRoom));
     if (!r12) {
-      a.add(330, handle);
+      a.fixed(330, handle);
       a.fixed(100, "AcDbEntity");
     }
     if (space.paper()) a.fixed(67, "1");
@@ -378,13 +394,13 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
     ref->addChild(att.get());
   }
   if (!defs.empty()) {
-    const std::string h = allocateHandle();
+    const std::uint64_t h = handles.next++;
     buffer.clear();
     TagList s{*this, buffer};
     s.fixed(0, "SEQEND");
-    if (writesHandles) s.add(5, h);
+    if (writesHandles) s.add(5, dxf::formatHandle(h, handleRoom));
     if (!r12) {
-      s.add(330, handle);
+      s.fixed(330, handle);
       s.fixed(100, "AcDbEntity");
     }
     if (space.paper()) s.fixed(67, "1");
@@ -408,7 +424,7 @@ NodePtr DrawingData::addLine(SpaceImpl& space, const Point& a, const Point& b) {
     t.add(100, "AcDbEntity");
   }
   if (space.paper()) t.add(67, "1");
-  t.add(8, encode(currentLayer));
+  t.fixed(8, layerText());
   if (currentColor != 256) t.add(62, std::to_string(currentColor));
   if (!r12) t.add(100, "AcDbLine");
   t.point(10, a);

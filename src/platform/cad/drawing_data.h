@@ -274,6 +274,7 @@ class DrawingData {
   BlockDef* findBlock(std::string_view name) const;
   bool hasLayer(std::string_view name) const;
   std::string allocateHandle();
+  std::string_view layerText();  // of the current layer, in the arena
   std::string_view keep(std::string_view text) { return arena.store(text); }
   dxf::Tag tag(int code, std::string_view value) { return arena.tag(code, value); }
   NodePtr insertReference(SpaceImpl& space, const Point& at, BlockDef& def, double xs, double ys,
@@ -373,6 +374,11 @@ class DrawingData {
 
   // ---- what the session set
   std::string currentLayer = "0";
+  // The current layer as new records spell it, kept once for all made on it.
+  struct LayerText {
+    std::string of;
+    std::optional<std::string_view> text;
+  } currentLayerText;
   int currentColor = 256;
   double aperture = 0.5;
   std::function<base::ObjectPtr(std::string_view)> interfaceProvider;

@@ -421,13 +421,17 @@ std::string formatReal(double value) {
   return std::string(formatReal(value, text));
 }
 
+std::string_view formatHandle(std::uint64_t handle, HandleText& room) {
+  char* const first = room.room;
+  char* const last = std::to_chars(first, first + sizeof room.room, handle, 16).ptr;
+  for (char* c = first; c != last; ++c)
+    if (*c >= 'a' && *c <= 'f') *c = static_cast<char>(*c - 'a' + 'A');
+  return {first, static_cast<std::size_t>(last - first)};
+}
+
 std::string formatHandle(std::uint64_t handle) {
-  char buf[32];
-  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, handle, 16);
-  std::string s(buf, p);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
-  return s;
+  HandleText room;
+  return std::string(formatHandle(handle, room));
 }
 
 namespace {

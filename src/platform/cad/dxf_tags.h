@@ -304,5 +304,9 @@ struct RealText {
 };
 std::string_view formatReal(double value, RealText& room);
 std::string formatHandle(std::uint64_t handle);
+struct HandleText {
+  char room[17];
+};
+std::string_view formatHandle(std::uint64_t handle, HandleText& room);
 
 }  // namespace cad::dxf
