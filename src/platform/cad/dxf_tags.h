@@ -305,7 +305,7 @@ struct RealText {
 std::string_view formatReal(double value, RealText& room);
 std::string formatHandle(std::uint64_t handle);
 struct HandleText {
-  char room[17];
+  char room[17] = {};
 };
 std::string_view formatHandle(std::uint64_t handle, HandleText& room);
 
