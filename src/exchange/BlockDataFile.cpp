@@ -138,21 +138,34 @@ std::string DecodeBlockDataText(std::string_view bytes) {
 }
 
 BlockData ParseBlockData(std::string_view bytes, std::string_view fileName) {
-  const std::string text = DecodeBlockDataText(bytes);
   BlockData data;
+  data.text_ = DecodeBlockDataText(bytes);
+  const std::string_view text = data.text_;
   const std::vector<std::string_view> lines = splitLines(text);
-  data.lines.reserve(lines.size());
+  data.lines_.reserve(lines.size());
   for (std::size_t n = 0; n < lines.size(); ++n) {
-    try {
-      data.lines.push_back(acad::SplitString(kTab, lines[n]));
-    } catch (const base::Error& e) {
-      if (e.number() != base::err::kOverflow) throw;
-      base::raise(base::err::kInvalidFileFormat,
-                  std::string(fileName) + ":" + std::to_string(n + 1) +
-                      ": a line of more than 32,767 characters");
+    const std::string_view line = lines[n];
+    // Only a line of more bytes than the splitter takes characters may hold too
+    // many: it is tried now, so that a file is refused whole or read whole.
+    if (line.size() > 32767) {
+      try {
+        (void)acad::SplitString(kTab, line);
+      } catch (const base::Error& e) {
+        if (e.number() != base::err::kOverflow) throw;
+        base::raise(base::err::kInvalidFileFormat,
+                    std::string(fileName) + ":" + std::to_string(n + 1) +
+                        ": a line of more than 32,767 characters");
+      }
     }
+    const auto begin = static_cast<std::size_t>(line.data() - text.data());
+    data.lines_.push_back({begin, begin + line.size()});
   }
   return data;
+}
+
+Fields BlockData::line(std::size_t n) const {
+  const Range r = lines_.at(n);
+  return acad::SplitString(kTab, std::string_view(text_).substr(r.begin, r.end - r.begin));
 }
 
 BlockData ReadBlockDataFile(std::string_view path) {

@@ -31,10 +31,21 @@ void WriteBlockDataFile(std::string_view path, std::string_view blockName, const
                         std::size_t count, const std::function<Fields(std::size_t)>& row);
 
 // What a reader takes from a file: its lines in order, each cut at every tab
-// (an empty line is one empty field). Line 1 is the title line, line 2 the
-// column titles, the others data lines.
-struct BlockData {
-  std::vector<Fields> lines;
+// (an empty line is one empty field). Line 0 is the title line, line 1 the
+// column titles, the others data lines. The text is kept once and a line is cut
+// into fields when it is asked for: a large file is not held as a text per field.
+class BlockData {
+ public:
+  std::size_t lineCount() const { return lines_.size(); }
+  Fields line(std::size_t n) const;
+
+ private:
+  friend BlockData ParseBlockData(std::string_view bytes, std::string_view fileName);
+  struct Range {
+    std::size_t begin, end;
+  };
+  std::string text_;  // UTF-8
+  std::vector<Range> lines_;
 };
 
 // The text of a file as UTF-8: Windows-1252 unless the bytes start with a

@@ -320,20 +320,21 @@ namespace {
 struct DataLoad {
   fmReInsert& dialog;
 
-  // The data lines are spent as their rows are made: the table is not held
-  // twice, as a large file's would be.
-  void apply(BlockData&& data, const std::string& path) {
+  // A line is cut into fields as its row is made: the table is not held twice,
+  // as a large file's would be.
+  void apply(const BlockData& data, const std::string& path) {
     base::ResumeNext on;
     dialog.HeaderLoaded = false;
-    if (!data.lines.empty() && data.lines[0].size() >= 2) {
-      on([&] {
-        dialog.Frame2.setCaption(std::string(kDataCaption) + data.lines[0][1] + "' : " + "'" +
-                                 trimSpaces(path) + "'");
-      });
+    if (data.lineCount() > 0) {
+      if (const Fields title = data.line(0); title.size() >= 2) {
+        on([&] {
+          dialog.Frame2.setCaption(std::string(kDataCaption) + title[1] + "' : " + "'" + trimSpaces(path) + "'");
+        });
+      }
     }
     on([&] { dialog.ListView2.clearRows(); });
-    for (std::size_t n = 1; n < data.lines.size(); ++n) {
-      Fields& fields = data.lines[n];
+    for (std::size_t n = 1; n < data.lineCount(); ++n) {
+      Fields fields = data.line(n);
       if (!dialog.HeaderLoaded) {
         on([&] { dialog.ListView2.clearColumns(); });
         on([&] { dialog.ComboBox1.clear(); });
@@ -351,7 +352,6 @@ struct DataLoad {
           const auto columns = static_cast<std::size_t>(std::max(dialog.ListView2.columnCount(), 1));
           row.setSubItems(std::span<const std::string>(fields).subspan(1, std::min(fields.size(), columns) - 1));
         });
-        Fields().swap(fields);
       }
     }
   }
@@ -383,7 +383,7 @@ void fmReInsert::BtnData_Click() {
                    user::Buttons::OK, user::Icon::Exclamation, lang::GetLngString(kMsgTitle));
       });
     } else {
-      on([&] { DataLoad{*this}.apply(std::move(data), path); });
+      on([&] { DataLoad{*this}.apply(data, path); });
     }
   }
   on([&] { UpdateInsertButton(); });

@@ -42,6 +42,12 @@ TEST(BlockDataFormat, ValuesAreWrittenUnchangedTabsAndLineEndsIncluded) {
             kTitle + "\tB\r\nT\r\na\tb\r\nc\r\nd\r\n");
 }
 
+std::vector<Fields> allLines(const BlockData& data) {
+  std::vector<Fields> lines;
+  for (std::size_t n = 0; n < data.lineCount(); ++n) lines.push_back(data.line(n));
+  return lines;
+}
+
 TEST(BlockDataReader, LinesAndFieldsAsTheFormatLaysThemOut) {
   struct Case {
     const char* what;
@@ -67,7 +73,7 @@ TEST(BlockDataReader, LinesAndFieldsAsTheFormatLaysThemOut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(ParseBlockData(c.bytes, "data.txt").lines, c.lines);
+    EXPECT_EQ(allLines(ParseBlockData(c.bytes, "data.txt")), c.lines);
   }
 }
 
@@ -78,7 +84,7 @@ TEST(BlockDataReader, ALineTooLongToCutIsAnErrorNamingFileAndLine) {
   EXPECT_EQ(e->number(), base::err::kInvalidFileFormat);
   EXPECT_EQ(e->description(), "big.txt:3: a line of more than 32,767 characters");
   // 32,767 characters, "é" counting as one, still pass.
-  EXPECT_EQ(ParseBlockData("é" + std::string(32766, 'x'), "ok.txt").lines[0][0].size(), 32768u);
+  EXPECT_EQ(ParseBlockData("é" + std::string(32766, 'x'), "ok.txt").line(0)[0].size(), 32768u);
 }
 
 // --- the save of the extraction dialog
