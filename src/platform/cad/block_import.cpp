@@ -261,7 +261,6 @@ void Importer::copyEntity(const EntityNode& e, BlockDef& into, const std::string
   n->kind = e.kind;
   n->doc = &to_;
   n->handleValue = dxf::parseHandle(handle).value_or(0);
-  n->block = &into;
   if (n->handleValue) to_.handles.set(n.get());
   to_.order.before[into.endIndex].push_back(DrawingData::Piece{n.get()});
   if (!parent) {

@@ -305,10 +305,7 @@ void DrawingData::place(SpaceImpl& space, const NodePtr& node, const std::string
   adopt(node.get());
   for (EntityNode* c : node->children()) adopt(c);
   node->space = &space;
-  if (space.holder) {
-    node->block = space.holder;
-    space.holder->entities.push_back(node.get());
-  }
+  if (space.holder) space.holder->entities.push_back(node.get());
   node->seq = nextSeq++;
   topLevel.push_back(node.get());
   reindex(*node, key);

@@ -92,7 +92,6 @@ class EntityNode final : public Entity {
   std::uint32_t seq = 0;           // order of model space, then the layouts
   DrawingData* doc = nullptr;
   SpaceImpl* space = nullptr;      // top-level entities of model space or a layout
-  BlockDef* block = nullptr;       // entities of a block definition
   Family family;
   std::uint64_t handleValue = 0;  // 0 until it has one
   const std::string* indexKey = nullptr;  // the key of the byGroupTwo bucket that holds it

@@ -320,7 +320,6 @@ void Loader::blockRecord(std::string_view t, std::uint32_t at) {
   } else {
     if (!block_) fail(at, "BLOCK expected, found " + dxf::shown(t));
     EntityNode* n = readEntity();
-    n->block = block_;
     block_->entities.push_back(n);
     blockNodes_.emplace_back(block_, n);
   }
