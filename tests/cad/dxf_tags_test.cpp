@@ -203,9 +203,10 @@ TEST(WriteRecords, BatchesOnThreadsWriteWhatOneThreadWrites) {
     records.back().dirty = false;
     records.push_back(records[5]);  // a record after the last one, which may lack its line end
     records.back().dirty = true;
+    // Left out: some not given, some given as none.
     std::vector<const Record*> order;
     for (std::size_t i = 0; i < records.size(); ++i)
-      if (i % 13 != 4) order.push_back(&records[i]);
+      if (i % 13 != 4) order.push_back(i % 9 == 2 ? nullptr : &records[i]);
 
     auto write = [&](const Split& split) {
       std::string out(text.substr(0, prefix));

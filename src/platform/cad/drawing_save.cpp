@@ -7,17 +7,25 @@ namespace cad::detail {
 void DrawingData::serialize(const std::function<void(std::string_view)>& sink) {
   if (writesHandles && handles.next != handles.atLoad)
     setHeaderValue("$HANDSEED", 5, dxf::formatHandle(handles.next));
-  std::vector<const dxf::Record*> records;
-  records.reserve(order.seq.size() + order.before.size());
-  auto add = [&](const Piece& p) {
-    if (const EntityNode* node = p.node(); node && node->gone) return;
-    records.push_back(&p.record());
+  auto live = [](const Piece& p) -> const dxf::Record* {
+    if (const EntityNode* node = p.node(); node && node->gone) return nullptr;
+    return &p.record();
   };
-  for (std::size_t i = 0; i <= order.seq.size(); ++i) {
-    if (auto it = order.before.find(i); it != order.before.end())
-      for (const Piece& p : it->second) add(p);
-    if (i < order.seq.size()) add(order.seq[i]);
+  // Records placed before others (a block that came with a file) are listed with
+  // the others; without them, the file's order is gone through as it is.
+  std::vector<const dxf::Record*> listed;
+  if (!order.before.empty()) {
+    listed.reserve(order.seq.size() + order.before.size());
+    for (std::size_t i = 0; i <= order.seq.size(); ++i) {
+      if (auto it = order.before.find(i); it != order.before.end())
+        for (const Piece& p : it->second) listed.push_back(live(p));
+      if (i < order.seq.size()) listed.push_back(live(order.seq[i]));
+    }
   }
+  const dxf::RecordSequence records =
+      order.before.empty()
+          ? dxf::RecordSequence{order.seq.size(), [&](std::size_t i) { return live(order.seq[i]); }}
+          : dxf::RecordSequence{listed.size(), [&](std::size_t i) { return listed[i]; }};
   const std::string_view src = source;
   if (prefix) sink(src.substr(0, prefix));
   dxf::writeRecords(records, src, prefix, layout.eol, sink);

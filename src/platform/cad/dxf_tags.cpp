@@ -752,7 +752,7 @@ unsigned threadsToUse() { return std::clamp(std::thread::hardware_concurrency(),
 }  // namespace
 
 Split Split::forReading() { return Split{std::size_t{1} << 20, threadsToUse()}; }
-Split Split::forWriting() { return Split{std::size_t{256} << 10, threadsToUse()}; }
+Split Split::forWriting() { return Split{std::size_t{128} << 10, threadsToUse()}; }
 
 namespace {
 
@@ -817,6 +817,7 @@ struct Batch {
   std::size_t first = 0;
   std::size_t last = 0;   // records [first, last)
   std::size_t bytes = 0;  // about what they take written
+  const Record* previous = nullptr;  // the last record written before it
   struct Part {
     bool inSource;
     std::size_t at, size;
@@ -827,7 +828,7 @@ struct Batch {
 
 // Makes a batch into text. `before` is the last byte handed on before it, and
 // `afterPrefix` whether any record was.
-void render(Batch& batch, std::string& text, std::span<const Record* const> records, std::string_view source,
+void render(Batch& batch, std::string& text, const RecordSequence& records, std::string_view source,
             std::string_view eol, char before, bool afterPrefix) {
   text.clear();
   text.reserve(batch.bytes);
@@ -850,7 +851,9 @@ void render(Batch& batch, std::string& text, std::span<const Record* const> reco
     runBegin = runEnd = 0;
   };
   for (std::size_t i = batch.first; i < batch.last; ++i) {
-    const Record& r = *records[i];
+    const Record* const at = records.at(i);
+    if (!at) continue;
+    const Record& r = *at;
     if (!r.dirty) {
       if (runBegin == runEnd || r.begin != runEnd) {
         closeRun();
@@ -881,26 +884,31 @@ std::size_t writtenSize(const Record& r) {
 
 }  // namespace
 
-void writeRecords(std::span<const Record* const> records, std::string_view source, std::size_t prefix,
+void writeRecords(const RecordSequence& records, std::string_view source, std::size_t prefix,
                   std::string_view eol, const std::function<void(std::string_view)>& sink, const Split& split) {
   // Batches of about pieceBytes written, which bounds the text waiting to go.
   std::vector<Batch> batches;
   std::size_t changed = 0;  // bytes written from tags, the work of making text
-  for (std::size_t i = 0; i < records.size();) {
+  const Record* previous = nullptr;
+  for (std::size_t i = 0; i < records.count;) {
     Batch& b = batches.emplace_back();
     b.first = i;
-    for (; i < records.size() && (b.bytes < split.pieceBytes || i == b.first); ++i) {
-      const std::size_t size = writtenSize(*records[i]);
+    b.previous = previous;
+    for (; i < records.count && (b.bytes < split.pieceBytes || i == b.first); ++i) {
+      const Record* const r = records.at(i);
+      if (!r) continue;
+      const std::size_t size = writtenSize(*r);
       b.bytes += size;
-      if (records[i]->dirty) changed += size;
+      if (r->dirty) changed += size;
+      previous = r;
     }
     b.last = i;
   }
   // What was handed on before batch k: the byte before it and whether it holds a record.
   auto before = [&](std::size_t k) -> std::pair<char, bool> {
-    if (k == 0) return {prefix ? source[prefix - 1] : '\n', false};
-    const Record& r = *records[batches[k].first - 1];
-    return {r.dirty ? '\n' : source[r.end - 1], true};
+    const Record* const r = batches[k].previous;
+    if (!r) return {prefix ? source[prefix - 1] : '\n', false};
+    return {r->dirty ? '\n' : source[r->end - 1], true};
   };
   // Source bytes are only copied: helpers are worth their start for changed text
   // of two batches or more.

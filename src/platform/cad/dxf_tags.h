@@ -264,7 +264,7 @@ struct Split {
   std::size_t pieceBytes = 0;
   unsigned threads = 1;
   // As many threads as the machine runs at once, up to 8: reading in pieces of
-  // 1 MiB, writing in batches of 256 KiB (a few of which wait for their turn;
+  // 1 MiB, writing in batches of 128 KiB (a few of which wait for their turn;
   // helpers start only for two batches or more of changed records).
   static Split forReading();
   static Split forWriting();
@@ -280,13 +280,28 @@ RecordQueue readRecords(std::string_view source, std::string_view fileName, Layo
 void writeRecord(std::string& out, std::string_view source, const Record& record,
                  std::string_view eol);
 
+// The records a write goes through, in order: `count` of them, record i given by
+// `at(i)`, or nullptr for one that is left out (an erased entity's). A drawing's
+// records are so given without a list of them all, which a large one would take
+// at the very end of its run.
+struct RecordSequence {
+  std::size_t count = 0;
+  std::function<const Record*(std::size_t)> at;
+};
+
 // Hands `records` to `sink` in their order, once the first `prefix` bytes of the
 // source went (a byte-order mark): unchanged ones as their source bytes, the others
 // from their tags, on a line of their own. Batches of a large write are made into
 // text on several threads, while this one hands them on in order.
-void writeRecords(std::span<const Record* const> records, std::string_view source, std::size_t prefix,
+void writeRecords(const RecordSequence& records, std::string_view source, std::size_t prefix,
                   std::string_view eol, const std::function<void(std::string_view)>& sink,
                   const Split& split = Split::forWriting());
+inline void writeRecords(std::span<const Record* const> records, std::string_view source, std::size_t prefix,
+                         std::string_view eol, const std::function<void(std::string_view)>& sink,
+                         const Split& split = Split::forWriting()) {
+  writeRecords(RecordSequence{records.size(), [&](std::size_t i) { return records[i]; }}, source, prefix, eol,
+               sink, split);
+}
 
 // Raises the malformed-drawing error "FILE:LINE: what" (no line when 0).
 [[noreturn]] void fail(std::string_view fileName, std::size_t line, std::string_view what);
