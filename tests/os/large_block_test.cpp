@@ -35,6 +35,11 @@ TEST(LargeBlock, IsZeroedWholePagesAndHugeBlocksAreAlignedToHugePages) {
   EXPECT_EQ(huge.size(), LargeBlock::kHugeFrom + 4096);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(huge.data()) % LargeBlock::kHugePage, 0u);
   huge.data()[huge.size() - 1] = std::byte{7};  // the whole size is usable
+
+  // A block to be filled at once takes huge pages from one huge page on.
+  const LargeBlock filled(LargeBlock::kHugePage + 1, LargeBlock::kHugePage);
+  EXPECT_EQ(filled.size(), LargeBlock::kHugePage + 4096);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(filled.data()) % LargeBlock::kHugePage, 0u);
 }
 
 TEST(LargeBlock, MovingHandsTheMemoryOver) {

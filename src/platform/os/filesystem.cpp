@@ -245,7 +245,7 @@ struct BlockBytes {
   char* data() { return reinterpret_cast<char*>(block.data()); }
   std::size_t capacity() const { return block.size(); }
   void grow(std::size_t to, std::size_t used) {
-    LargeBlock bigger(to);
+    LargeBlock bigger(to, LargeBlock::kHugePage);  // filled at once: huge pages pay from the first
     if (used) std::memcpy(bigger.data(), block.data(), used);
     block = std::move(bigger);
   }

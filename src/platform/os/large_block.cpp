@@ -42,9 +42,9 @@ LargeBlock LargeBlock::adopt(std::byte* data, std::size_t bytes) noexcept {
   return block;
 }
 
-LargeBlock::LargeBlock(std::size_t bytes) {
+LargeBlock::LargeBlock(std::size_t bytes, std::size_t hugeFrom) {
   if (bytes == 0) return;
-  const bool huge = bytes >= kHugeFrom;
+  const bool huge = bytes >= std::max(hugeFrom, kHugePage);
   const std::size_t size = mappedSize(bytes);
   // A huge block is mapped with room to spare, and the spare cut off both ends.
   const std::size_t mapped = huge ? size + kHugePage : size;

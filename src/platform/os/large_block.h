@@ -20,8 +20,10 @@ class LargeBlock {
 
   LargeBlock() = default;
   // At least `bytes` (rounded up to whole pages), zero-filled as fresh pages are.
-  // Throws std::bad_alloc when the system has no room.
-  explicit LargeBlock(std::size_t bytes);
+  // Throws std::bad_alloc when the system has no room. From `hugeFrom` bytes on,
+  // it is aligned for huge pages: a block written whole at once (a file's bytes)
+  // gains from them from one huge page on.
+  explicit LargeBlock(std::size_t bytes, std::size_t hugeFrom = kHugeFrom);
   ~LargeBlock() { release(); }
   LargeBlock(LargeBlock&& other) noexcept
       : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}

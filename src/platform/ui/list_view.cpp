@@ -9,10 +9,8 @@
 namespace ui {
 
 namespace {
-[[noreturn]] void outOfRange() { base::raise(base::err::kInvalidPropertyValue); }
-}  // namespace
 
-namespace {
+[[noreturn]] void outOfRange() { base::raise(base::err::kInvalidPropertyValue); }
 
 using Word = std::uint32_t;
 
@@ -25,6 +23,11 @@ Word wordAt(const char* block, std::size_t k) {
 void putWord(char* block, std::size_t k, std::size_t w) {
   const auto word = static_cast<Word>(w);
   std::memcpy(block + k * sizeof(Word), &word, sizeof(Word));
+}
+
+// An empty view may have no data at all, which memcpy must not be given.
+void putText(char* at, std::string_view text) {
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
 }
 
 }  // namespace
@@ -48,7 +51,7 @@ void ListItem::setSubViews(std::span<const std::string_view> texts) {
   put(0, texts.size());
   std::size_t end = 0;
   for (std::size_t k = 0; k < texts.size(); ++k) {
-    std::memcpy(block.get() + head + end, texts[k].data(), texts[k].size());
+    putText(block.get() + head + end, texts[k]);
     end += texts[k].size();
     put(k + 1, end);
   }
@@ -67,7 +70,7 @@ void ListItem::appendSubView(std::string_view text) {
     std::memcpy(block.get() + head, subItems_.get() + oldHead, size);
   }
   put(0, count + 1);
-  std::memcpy(block.get() + head + size, text.data(), text.size());
+  putText(block.get() + head + size, text);
   put(count + 1, size + text.size());
   subItems_ = std::move(block);
 }
