@@ -19,14 +19,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const base::Error&) {
     return 0;
   }
-  for (const exchange::Fields& line : read.lines) {
+  std::vector<exchange::Fields> lines;
+  for (std::size_t n = 0; n < read.lineCount(); ++n) lines.push_back(read.line(n));
+  for (const exchange::Fields& line : lines) {
     if (line.empty()) std::abort();
     for (const std::string& field : line)
       if (field.find_first_of("\t\r\n") != std::string::npos) std::abort();
   }
-  if (read.lines.size() < 2) return 0;
-  const std::vector<exchange::Fields> rows(read.lines.begin() + 2, read.lines.end());
-  const std::string written = exchange::FormatBlockData("B", read.lines[1], rows);
+  if (lines.size() < 2) return 0;
+  const std::vector<exchange::Fields> rows(lines.begin() + 2, lines.end());
+  const std::string written = exchange::FormatBlockData("B", lines[1], rows);
   // Every character is written as one byte, so no line grows past the splitter's limit.
   exchange::BlockData again;
   try {
@@ -34,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const base::Error&) {
     std::abort();
   }
-  if (again.lines.size() != read.lines.size()) std::abort();
-  for (std::size_t i = 1; i < read.lines.size(); ++i)
-    if (again.lines[i].size() != read.lines[i].size()) std::abort();
+  if (again.lineCount() != lines.size()) std::abort();
+  for (std::size_t i = 1; i < lines.size(); ++i)
+    if (again.line(i).size() != lines[i].size()) std::abort();
   return 0;
 }
