@@ -162,6 +162,68 @@ TEST_F(Selection, OnScreenByWindowTakesWhatLiesWhollyInsideModelSpace) {
   EXPECT_EQ(set->Count(), 1);
 }
 
+// A block's box, placed, answers for a reference only when it lies inside: here it
+// is as tight as what the block draws, so a window cut by a hair on any side must
+// still leave the reference out. One reference has an attribute beyond its block's
+// lines; the other an extrusion along X, which turns the block's Z into the world's X.
+TEST_F(Selection, AWindowTakesAReferenceByAllItsBlockAndAttributesDraw) {
+  std::string dxf;
+  for (const char* line : {
+           "0", "SECTION", "2", "BLOCKS",
+           "0", "BLOCK", "8", "0", "2", "K", "70", "2", "10", "0", "20", "0", "30", "0",
+           "0", "LINE", "8", "0", "10", "0", "20", "0", "30", "0", "11", "1", "21", "1", "31", "0",
+           "0", "LINE", "8", "0", "10", "0", "20", "0", "30", "0", "11", "0", "21", "0", "31", "1",
+           "0", "ATTDEF", "8", "0", "10", "3", "20", "0.5", "30", "0", "40", "0.2", "1", "v", "3", "P", "2", "T",
+           "70", "0",
+           "0", "ENDBLK", "8", "0",
+           "0", "ENDSEC",
+           "0", "SECTION", "2", "ENTITIES",
+           "0", "INSERT", "8", "0", "66", "1", "2", "K", "10", "10", "20", "10", "30", "0",
+           "0", "ATTRIB", "8", "0", "10", "13", "20", "10.5", "30", "0", "40", "0.2", "1", "v", "2", "T", "70", "0",
+           "0", "SEQEND", "8", "0",
+           "0", "INSERT", "8", "0", "2", "K", "10", "50", "20", "10", "30", "0", "210", "1", "220", "0", "230", "0",
+           "0", "ENDSEC", "0", "EOF"}) {
+    dxf += line;
+    dxf += '\n';
+  }
+  auto d = cad::Drawing::fromText(dxf, "window.dxf");
+  auto inWindow = [&](base::Point lo, base::Point hi) {
+    auto set = d->SelectionSets().Add("W");
+    user::SelectionAnswer w;
+    w.kind = user::SelectionAnswer::Kind::Window;
+    w.corner1 = lo;
+    w.corner2 = hi;
+    user_.answers.push_back(w);
+    set->SelectOnScreen({});
+    const int n = set->Count();
+    set->Delete();
+    return n;
+  };
+  struct Box {
+    const char* what;
+    base::Point lo, hi;
+  } boxes[] = {
+      {"the attribute at X 13", {10, 10, 0}, {13, 11, 0}},
+      {"the block's Z along the world's X", {0, 50, 0}, {1, 51, 0}},
+  };
+  constexpr double kGrow = 1e-6, kCut = 1e-4;
+  for (const Box& b : boxes) {
+    SCOPED_TRACE(b.what);
+    const base::Point lo{b.lo.x - kGrow, b.lo.y - kGrow, 0}, hi{b.hi.x + kGrow, b.hi.y + kGrow, 0};
+    EXPECT_EQ(inWindow(lo, hi), 1);
+    EXPECT_EQ(inWindow({lo.x - 5, lo.y - 5, 0}, {hi.x + 5, hi.y + 5, 0}), 1);
+    for (int side = 0; side < 4; ++side) {
+      base::Point a = lo, c = hi;
+      if (side == 0) a.x = b.lo.x + kCut;
+      if (side == 1) a.y = b.lo.y + kCut;
+      if (side == 2) c.x = b.hi.x - kCut;
+      if (side == 3) c.y = b.hi.y - kCut;
+      EXPECT_EQ(inWindow(a, c), 0) << "side " << side;
+    }
+  }
+  EXPECT_EQ(inWindow({-1, -1, 0}, {20, 60, 0}), 2);
+}
+
 TEST_F(Selection, AWindowByNameTakesWhatAWindowByPatternTakes) {
   auto d = open("plan_r2000.dxf");
   d->ModelSpace().InsertBlock({12, 8, 0}, "BORNE", 1, 1, 1, 0);

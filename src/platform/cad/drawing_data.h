@@ -18,6 +18,7 @@
 #include "base/value.h"
 #include "platform/cad/attribute_placement.h"
 #include "platform/cad/dxf_tags.h"
+#include "platform/cad/geometry.h"
 #include "platform/cad/object_model.h"
 #include "platform/cad/ocs.h"
 #include "platform/cad/text_codec.h"
@@ -395,6 +396,16 @@ std::optional<double> areaOf(const EntityNode& e);
 std::optional<double> circumferenceOf(const EntityNode& e);
 std::optional<double> arcLengthOf(const EntityNode& e);
 double pickDistance(const EntityNode& e, const Point& at);  // infinity when it has no geometry
-bool insideWindow(const EntityNode& e, const Point& corner1, const Point& corner2);
+// What the entities of blocks draw, boxed in each block's own coordinates: worked
+// out once for a window selection, which changes nothing, and shared by all the
+// references it tests.
+class BlockBoxes {
+ public:
+  const geom::BoundingBox& of(const BlockDef& def);
+
+ private:
+  std::unordered_map<const BlockDef*, geom::BoundingBox> boxes_;
+};
+bool insideWindow(const EntityNode& e, const Point& corner1, const Point& corner2, BlockBoxes& blocks);
 
 }  // namespace cad::detail

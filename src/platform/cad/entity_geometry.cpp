@@ -214,6 +214,13 @@ void visitEllipse(const EntityNode& e, const geom::Transform& t, const Visitor& 
   f(local, t * geom::Transform::axes(x, y, n, shape.centre));
 }
 
+// A reference's block placed in the reference's OCS, which `t` (the reference's
+// own OCS in the system around) then takes there.
+geom::Transform blockPlacement(const EntityNode& ref, const BlockDef& def, const geom::Transform& t) {
+  return t * geom::Transform::blockReference(ref.point(10), ref.real(41, 1), ref.real(42, 1), ref.real(43, 1),
+                                             ref.real(50, 0) * kDegree, def.base);
+}
+
 void visit(const EntityNode& e, const geom::Transform& outer, int depth, bool fullCircles, const Visitor& f) {
   const geom::Transform t = e.keepsOcsPoints() ? outer * ocsTransform(e) : outer;
   switch (e.kind) {
@@ -243,11 +250,7 @@ void visit(const EntityNode& e, const geom::Transform& outer, int depth, bool fu
     case Kind::Attrib: f(e.point(10), t); return;
     case Kind::Insert: {
       if (const BlockDef* def = e.referencedBlock(); def && depth < kMaxNesting) {
-        // The block placed in the reference's OCS, which the outer transform (t) then
-        // takes into the world.
-        const geom::Transform inner =
-            t * geom::Transform::blockReference(e.point(10), e.real(41, 1), e.real(42, 1), e.real(43, 1),
-                                                e.real(50, 0) * kDegree, def->base);
+        const geom::Transform inner = blockPlacement(e, *def, t);
         for (const auto& child : def->entities)
           if (!child->gone) visit(*child, inner, depth + 1, fullCircles, f);
       }
@@ -341,19 +344,55 @@ double pickDistance(const EntityNode& e, const Point& at) {
   return best;
 }
 
-bool insideWindow(const EntityNode& e, const Point& corner1, const Point& corner2) {
-  geom::BoundingBox box;
-  visit(e, geom::Transform{}, 0, true, [&](const Shape& s, const geom::Transform& t) {
-    if (const auto* p = std::get_if<Point>(&s)) {
-      box.extend(t.apply(*p));
-      return;
+namespace {
+
+// The box of a shape, placed by t.
+void extendBy(geom::BoundingBox& box, const Shape& s, const geom::Transform& t) {
+  if (const auto* p = std::get_if<Point>(&s)) {
+    box.extend(t.apply(*p));
+    return;
+  }
+  std::visit(
+      [&](const auto& shape) {
+        if constexpr (!std::is_same_v<std::decay_t<decltype(shape)>, Point>)
+          box.extend(geom::boundingBox(shape, t));
+      },
+      s);
+}
+
+}  // namespace
+
+const geom::BoundingBox& BlockBoxes::of(const BlockDef& def) {
+  const auto [it, fresh] = boxes_.try_emplace(&def);
+  geom::BoundingBox& box = it->second;
+  if (!fresh) return box;
+  // As a reference's visit goes through the block: one level down, circles whole.
+  const Visitor boxed = [&](const Shape& s, const geom::Transform& t) { extendBy(box, s, t); };
+  for (const auto& child : def.entities)
+    if (!child->gone) visit(*child, geom::Transform{}, 1, true, boxed);
+  return box;
+}
+
+bool insideWindow(const EntityNode& e, const Point& corner1, const Point& corner2, BlockBoxes& blocks) {
+  // A reference is inside when its block's box, placed, is inside with its
+  // attributes: what the block draws lies within that box. Only half the room for
+  // rounding is given, so that this never says inside where the whole visit would not.
+  if (const BlockDef* def = e.kind == Kind::Insert ? e.referencedBlock() : nullptr) {
+    if (const geom::BoundingBox& inBlock = blocks.of(*def); !inBlock.empty()) {
+      const geom::Transform outer{};
+      const geom::Transform inner =
+          blockPlacement(e, *def, e.keepsOcsPoints() ? outer * ocsTransform(e) : outer);
+      geom::BoundingBox box;
+      for (const double x : {inBlock.min.x, inBlock.max.x})
+        for (const double y : {inBlock.min.y, inBlock.max.y})
+          for (const double z : {inBlock.min.z, inBlock.max.z}) box.extend(inner.apply(Point{x, y, z}));
+      for (const auto& c : e.children())
+        if (c->kind == Kind::Attrib && !c->gone) box.extend((outer * ocsTransform(*c)).apply(c->point(10)));
+      if (geom::insideWindow(box, corner1, corner2, 0.5)) return true;
     }
-    std::visit(
-        [&](const auto& shape) {
-          if constexpr (!std::is_same_v<std::decay_t<decltype(shape)>, Point>) box.extend(geom::boundingBox(shape, t));
-        },
-        s);
-  });
+  }
+  geom::BoundingBox box;
+  visit(e, geom::Transform{}, 0, true, [&](const Shape& s, const geom::Transform& t) { extendBy(box, s, t); });
   if (box.empty()) box.extend(e.referencePoint());
   return geom::insideWindow(box, corner1, corner2);
 }

@@ -505,12 +505,13 @@ BoundingBox boundingBox(const Polyline& pl, const Transform& t) {
   return box;
 }
 
-bool insideWindow(const BoundingBox& box, const Point& corner1, const Point& corner2) {
+bool insideWindow(const BoundingBox& box, const Point& corner1, const Point& corner2, double room) {
   if (box.empty()) return false;
   const double loX = std::min(corner1.x, corner2.x), hiX = std::max(corner1.x, corner2.x);
   const double loY = std::min(corner1.y, corner2.y), hiY = std::max(corner1.y, corner2.y);
   // Borders count as inside, with room for the rounding of transformed geometry.
-  const double eps = 1e-9 * (1 + std::max({std::abs(loX), std::abs(hiX), std::abs(loY), std::abs(hiY)}));
+  const double eps =
+      room * 1e-9 * (1 + std::max({std::abs(loX), std::abs(hiX), std::abs(loY), std::abs(hiY)}));
   return box.min.x >= loX - eps && box.max.x <= hiX + eps && box.min.y >= loY - eps && box.max.y <= hiY + eps;
 }
 

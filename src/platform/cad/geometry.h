@@ -180,8 +180,9 @@ Ellipse transformed(const Ellipse& e, const Transform& t);
 Point pointAt(const Ellipse& e, double param);
 
 // True when the box lies wholly inside the window spanned by two opposite corners, in
-// either order, borders included (XY). An empty box is inside no window.
-bool insideWindow(const BoundingBox& box, const Point& corner1, const Point& corner2);
+// either order, borders included (XY), with room for rounding. An empty box is
+// inside no window. With a `room` below 1, only that share of the room is given.
+bool insideWindow(const BoundingBox& box, const Point& corner1, const Point& corner2, double room = 1);
 
 // ---- a contour clicked point by point -----------------------------------------
 

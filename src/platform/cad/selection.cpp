@@ -170,9 +170,10 @@ void SelectionSetImpl::SelectOnScreen(const Filter& filter) {
       }
       case user::SelectionAnswer::Kind::Window: {
         const SpaceImpl* model = d_->spaces.model.get();
+        BlockBoxes blocks;
         addEach(candidates(f), [&](const EntityNode& e) {
           // The filter first: it is cheaper than the geometry.
-          return !e.gone && e.space == model && f.matches(e) && insideWindow(e, a.corner1, a.corner2);
+          return !e.gone && e.space == model && f.matches(e) && insideWindow(e, a.corner1, a.corner2, blocks);
         });
         return;
       }
