@@ -120,6 +120,7 @@ class Loader {
   BlockDef* block_ = nullptr;
   std::uint32_t openLine_ = 0;
 
+  std::vector<EntityNode*> children_;  // of the entity being read
   std::vector<EntityNode*> modelNodes_, paperNodes_;
   std::vector<std::pair<BlockDef*, EntityNode*>> blockNodes_;
 };
@@ -182,16 +183,17 @@ EntityNode* Loader::readEntity() {
   if (n->kind == Kind::Insert && n->integer(66, 0) == 1) child = "ATTRIB";
   else if (n->kind == Kind::Polyline) child = "VERTEX";
   if (child.empty()) return n;
-  while (!recs_.empty() && recs_.front().type() == child) {
-    EntityNode* c = makeNode(recs_.take());
-    n->addChild(c);
-  }
+  // Gathered first, so that the entity's list of them is made to measure.
+  std::vector<EntityNode*>& children = children_;
+  children.clear();
+  while (!recs_.empty() && recs_.front().type() == child) children.push_back(makeNode(recs_.take()));
   if (recs_.empty() || recs_.front().type() != "SEQEND")
     fail(nextLine(), "SEQEND expected after the " + std::string(child) + "s of the " + std::string(n->rec.type()) +
                          " at line " + std::to_string(line) + ", found " +
                          (!recs_.empty() ? dxf::shown(recs_.front().type()) : std::string("end of file")));
-  EntityNode* s = makeNode(recs_.take());
-  n->addChild(s);
+  children.push_back(makeNode(recs_.take()));
+  n->family.reserve(children.size());
+  for (EntityNode* c : children) n->addChild(c);
   return n;
 }
 
