@@ -207,6 +207,21 @@ class CadTest : public ::testing::Test {
   FakeUser user_;
 
   cad::DrawingPtr open(const std::string& name) { return cad::Drawing::load(fixture(name)); }
+  // What a window from a to b selects on screen.
+  std::vector<cad::EntityPtr> window(cad::Drawing& d, const base::Point& a, const base::Point& b) {
+    auto set = d.SelectionSets().Add("W");
+    user::SelectionAnswer w;
+    w.kind = user::SelectionAnswer::Kind::Window;
+    w.corner1 = a;
+    w.corner2 = b;
+    user_.answers.push_back(w);
+    set->SelectOnScreen({});
+    std::vector<cad::EntityPtr> out;
+    out.reserve(static_cast<std::size_t>(set->Count()));
+    for (int i = 0; i < set->Count(); ++i) out.push_back(set->Item(i));
+    set->Delete();
+    return out;
+  }
   std::string saved(cad::Drawing& d, const std::string& name) {
     std::string path = (scratch() / name).string();
     d.save(path);

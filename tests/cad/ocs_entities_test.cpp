@@ -148,20 +148,7 @@ class OcsEntities : public CadTest {
     set->Delete();
     return e;
   }
-  std::vector<cad::EntityPtr> window(const Point& a, const Point& b) {
-    auto set = d_->SelectionSets().Add("W");
-    user::SelectionAnswer w;
-    w.kind = user::SelectionAnswer::Kind::Window;
-    w.corner1 = a;
-    w.corner2 = b;
-    user_.answers.push_back(w);
-    set->SelectOnScreen({});
-    std::vector<cad::EntityPtr> out;
-    out.reserve(set->Count());
-    for (int i = 0; i < set->Count(); ++i) out.push_back(set->Item(i));
-    set->Delete();
-    return out;
-  }
+  std::vector<cad::EntityPtr> window(const Point& a, const Point& b) { return CadTest::window(*d_, a, b); }
   cad::DrawingPtr d_;
 };
 

@@ -187,18 +187,7 @@ TEST_F(Selection, AWindowTakesAReferenceByAllItsBlockAndAttributesDraw) {
     dxf += '\n';
   }
   auto d = cad::Drawing::fromText(dxf, "window.dxf");
-  auto inWindow = [&](base::Point lo, base::Point hi) {
-    auto set = d->SelectionSets().Add("W");
-    user::SelectionAnswer w;
-    w.kind = user::SelectionAnswer::Kind::Window;
-    w.corner1 = lo;
-    w.corner2 = hi;
-    user_.answers.push_back(w);
-    set->SelectOnScreen({});
-    const int n = set->Count();
-    set->Delete();
-    return n;
-  };
+  auto inWindow = [&](base::Point lo, base::Point hi) { return static_cast<int>(window(*d, lo, hi).size()); };
   struct Box {
     const char* what;
     base::Point lo, hi;
