@@ -165,7 +165,8 @@ TEST_F(Selection, OnScreenByWindowTakesWhatLiesWhollyInsideModelSpace) {
 // A block's box, placed, answers for a reference only when it lies inside: here it
 // is as tight as what the block draws, so a window cut by a hair on any side must
 // still leave the reference out. One reference has an attribute beyond its block's
-// lines; the other an extrusion along X, which turns the block's Z into the world's X.
+// lines; two an extrusion along X, which turns the block's Z into the world's X,
+// one of them of a block whose circle stands in the block's YZ plane.
 TEST_F(Selection, AWindowTakesAReferenceByAllItsBlockAndAttributesDraw) {
   std::string dxf;
   for (const char* line : {
@@ -176,12 +177,16 @@ TEST_F(Selection, AWindowTakesAReferenceByAllItsBlockAndAttributesDraw) {
            "0", "ATTDEF", "8", "0", "10", "3", "20", "0.5", "30", "0", "40", "0.2", "1", "v", "3", "P", "2", "T",
            "70", "0",
            "0", "ENDBLK", "8", "0",
+           "0", "BLOCK", "8", "0", "2", "C", "70", "0", "10", "0", "20", "0", "30", "0",
+           "0", "CIRCLE", "8", "0", "10", "0", "20", "0", "30", "0", "40", "1", "210", "1", "220", "0", "230", "0",
+           "0", "ENDBLK", "8", "0",
            "0", "ENDSEC",
            "0", "SECTION", "2", "ENTITIES",
            "0", "INSERT", "8", "0", "66", "1", "2", "K", "10", "10", "20", "10", "30", "0",
            "0", "ATTRIB", "8", "0", "10", "13", "20", "10.5", "30", "0", "40", "0.2", "1", "v", "2", "T", "70", "0",
            "0", "SEQEND", "8", "0",
            "0", "INSERT", "8", "0", "2", "K", "10", "50", "20", "10", "30", "0", "210", "1", "220", "0", "230", "0",
+           "0", "INSERT", "8", "0", "2", "C", "10", "100", "20", "0", "30", "0", "210", "1", "220", "0", "230", "0",
            "0", "ENDSEC", "0", "EOF"}) {
     dxf += line;
     dxf += '\n';
@@ -194,6 +199,7 @@ TEST_F(Selection, AWindowTakesAReferenceByAllItsBlockAndAttributesDraw) {
   } boxes[] = {
       {"the attribute at X 13", {10, 10, 0}, {13, 11, 0}},
       {"the block's Z along the world's X", {0, 50, 0}, {1, 51, 0}},
+      {"a circle standing in its block, its block's Z along the world's X", {-1, 100, 0}, {1, 100, 0}},
   };
   constexpr double kGrow = 1e-6, kCut = 1e-4;
   for (const Box& b : boxes) {

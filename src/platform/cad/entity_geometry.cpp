@@ -221,8 +221,13 @@ geom::Transform blockPlacement(const EntityNode& ref, const BlockDef& def, const
                                              ref.real(50, 0) * kDegree, def.base);
 }
 
+// Where the entity's points are kept, in the terms of the system around (outer).
+geom::Transform ownSystem(const EntityNode& e, const geom::Transform& outer) {
+  return e.keepsOcsPoints() ? outer * ocsTransform(e) : outer;
+}
+
 void visit(const EntityNode& e, const geom::Transform& outer, int depth, bool fullCircles, const Visitor& f) {
-  const geom::Transform t = e.keepsOcsPoints() ? outer * ocsTransform(e) : outer;
+  const geom::Transform t = ownSystem(e, outer);
   switch (e.kind) {
     case Kind::Line: f(geom::Segment{e.point(10), e.point(11)}, t); return;
     case Kind::LwPolyline: f(lwPolyline(e), t); return;
@@ -375,19 +380,19 @@ const geom::BoundingBox& BlockBoxes::of(const BlockDef& def) {
 
 bool insideWindow(const EntityNode& e, const Point& corner1, const Point& corner2, BlockBoxes& blocks) {
   // A reference is inside when its block's box, placed, is inside with its
-  // attributes: what the block draws lies within that box. Only half the room for
+  // attributes: what the block draws lies within that box. The box is sure in X
+  // and Y only (a tilted curve's is flat), so this holds for a placement that
+  // keeps the block's Z out of the world's X and Y. Only half the room for
   // rounding is given, so that this never says inside where the whole visit would not.
   if (const BlockDef* def = e.kind == Kind::Insert ? e.referencedBlock() : nullptr) {
-    if (const geom::BoundingBox& inBlock = blocks.of(*def); !inBlock.empty()) {
-      const geom::Transform outer{};
-      const geom::Transform inner =
-          blockPlacement(e, *def, e.keepsOcsPoints() ? outer * ocsTransform(e) : outer);
+    const geom::Transform inner = blockPlacement(e, *def, ownSystem(e, geom::Transform{}));
+    const geom::BoundingBox& inBlock = blocks.of(*def);
+    if (inner.xz == 0 && inner.yz == 0 && !inBlock.empty()) {
       geom::BoundingBox box;
       for (const double x : {inBlock.min.x, inBlock.max.x})
-        for (const double y : {inBlock.min.y, inBlock.max.y})
-          for (const double z : {inBlock.min.z, inBlock.max.z}) box.extend(inner.apply(Point{x, y, z}));
+        for (const double y : {inBlock.min.y, inBlock.max.y}) box.extend(inner.apply(Point{x, y, inBlock.min.z}));
       for (const auto& c : e.children())
-        if (c->kind == Kind::Attrib && !c->gone) box.extend((outer * ocsTransform(*c)).apply(c->point(10)));
+        if (c->kind == Kind::Attrib && !c->gone) box.extend(ocsTransform(*c).apply(c->point(10)));
       if (geom::insideWindow(box, corner1, corner2, 0.5)) return true;
     }
   }
