@@ -1,9 +1,9 @@
 #include "exchange/fmReInsert.h"
 
 #include <algorithm>
-#include <span>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>

@@ -92,12 +92,6 @@ TEST_F(ValueTest, EqualityComparesTypeAndContent) {
   EXPECT_NE(Value(a), Value(std::make_shared<Object>()));
 }
 
-}  // namespace
-}  // namespace base
-
-namespace base {
-namespace {
-
 // Member names match ignoring the case of ASCII letters only.
 TEST(SameMember, IgnoresTheCaseOfLettersOnly) {
   const struct {

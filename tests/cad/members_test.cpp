@@ -250,7 +250,7 @@ TEST_F(Members, ErasedEntitiesRaiseForEveryMemberAndStayInTheirSets) {
   set->Select(5, cad::Filter{{2}, {base::Value("BORNE")}});
   EXPECT_EQ(set->Count(), 3);
   // Its groups go to the records made next, which are written whole; its name stays.
-  auto added = d->ModelSpace().InsertBlock({5, 5, 0}, "BORNE", 1, 1, 1, 0);
+  d->ModelSpace().InsertBlock({5, 5, 0}, "BORNE", 1, 1, 1, 0);
   EXPECT_EQ(ref->typeName(), "AcDbBlockReference");
   EXPECT_EQ(att->typeName(), "AcDbAttribute");
 

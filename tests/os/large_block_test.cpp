@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -16,6 +17,8 @@ using os::ByteBlock;
 using os::LargeBlock;
 using os::nextBlockSize;
 
+const auto kPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+
 TEST(LargeBlock, IsZeroedWholePagesAndHugeBlocksAreAlignedToHugePages) {
   const LargeBlock none(0);
   EXPECT_EQ(none.data(), nullptr);
@@ -23,22 +26,22 @@ TEST(LargeBlock, IsZeroedWholePagesAndHugeBlocksAreAlignedToHugePages) {
   const LargeBlock small(100);
   ASSERT_NE(small.data(), nullptr);
   EXPECT_GE(small.size(), 100u);
-  EXPECT_EQ(small.size() % 4096, 0u);
+  EXPECT_EQ(small.size() % kPage, 0u);
   for (std::size_t i = 0; i < small.size(); ++i) ASSERT_EQ(small.data()[i], std::byte{0});
 
   const LargeBlock smallPages(LargeBlock::kHugePage + 1);
-  EXPECT_EQ(smallPages.size() % 4096, 0u);
+  EXPECT_EQ(smallPages.size() % kPage, 0u);
   EXPECT_LT(smallPages.size(), 2 * LargeBlock::kHugePage);
 
   // Whole pages only: its tail short of a huge page is not rounded up to one.
   const LargeBlock huge(LargeBlock::kHugeFrom + 1);
-  EXPECT_EQ(huge.size(), LargeBlock::kHugeFrom + 4096);
+  EXPECT_EQ(huge.size(), LargeBlock::kHugeFrom + kPage);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(huge.data()) % LargeBlock::kHugePage, 0u);
   huge.data()[huge.size() - 1] = std::byte{7};  // the whole size is usable
 
   // A block to be filled at once takes huge pages from one huge page on.
   const LargeBlock filled(LargeBlock::kHugePage + 1, LargeBlock::kHugePage);
-  EXPECT_EQ(filled.size(), LargeBlock::kHugePage + 4096);
+  EXPECT_EQ(filled.size(), LargeBlock::kHugePage + kPage);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(filled.data()) % LargeBlock::kHugePage, 0u);
 }
 
@@ -69,8 +72,8 @@ TEST(LargeBlock, StoresGrowByDoublingFrom64KiBTo8MiBAndAlwaysFitWhatIsNeeded) {
 
 // Whether every page of [at, at + size) is mapped: mincore fails on any that is not.
 bool mapped(std::byte* at, std::size_t size) {
-  const auto page = reinterpret_cast<std::uintptr_t>(at) % 4096;
-  std::vector<unsigned char> pages((page + size + 4095) / 4096);
+  const auto page = reinterpret_cast<std::uintptr_t>(at) % kPage;
+  std::vector<unsigned char> pages((page + size + kPage - 1) / kPage);
   return ::mincore(at - page, page + size, pages.data()) == 0 || errno != ENOMEM;
 }
 
@@ -81,7 +84,7 @@ TEST(MappedMemory, EachAllocationIsAMappingOfItsOwnUnmappedWhenFreed) {
   for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{5000}, LargeBlock::kHugeFrom + 1}) {
     auto* at = static_cast<std::byte*>(memory->allocate(size, alignof(std::max_align_t)));
     ASSERT_NE(at, nullptr) << size;
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(at) % 4096, 0u) << size;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(at) % kPage, 0u) << size;
     const std::size_t used = std::max<std::size_t>(size, 1);
     at[used - 1] = std::byte{1};
     EXPECT_TRUE(mapped(at, used)) << size;
@@ -89,7 +92,6 @@ TEST(MappedMemory, EachAllocationIsAMappingOfItsOwnUnmappedWhenFreed) {
     EXPECT_FALSE(mapped(at, 1)) << size;
     EXPECT_FALSE(mapped(at + used - 1, 1)) << size;
   }
-
 }
 
 TEST(ByteBlock, KeepsACopyOfTheText) {

@@ -60,10 +60,6 @@ NodePtr newEntity(DrawingData& d, Kind kind, const std::vector<dxf::Tag>& tags, 
   return n;
 }
 
-NodePtr newEntity(DrawingData& d, Kind kind, const std::vector<dxf::Tag>& tags, std::string_view handle) {
-  return newEntity(d, kind, tags, dxf::parseHandle(handle).value_or(0));
-}
-
 bool sameGroups(std::span<const dxf::Tag> a, std::span<const dxf::Tag> b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
@@ -192,8 +188,6 @@ bool DrawingData::hasLayer(std::string_view name) const {
   return it->second.byName.count(nameKey(name)) != 0;
 }
 
-std::string DrawingData::allocateHandle() { return dxf::formatHandle(handles.next++); }
-
 std::string_view DrawingData::layerText() {
   LayerText& kept = currentLayerText;
   if (!kept.text || kept.of != currentLayer) {
@@ -319,9 +313,10 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
   std::vector<dxf::Tag> buffer;
   buffer.reserve(32);
   // The reference's handle is kept once: its attributes and SEQEND name it as owner.
-  const std::uint64_t handleValue = handles.next++;
+  const std::uint64_t handleValue = takeHandle();
   dxf::HandleText handleRoom;
-  const std::string_view handle = keep(dxf::formatHandle(handleValue, handleRoom));
+  const std::string_view handle =
+      writesHandles || !r12 ? keep(dxf::formatHandle(handleValue, handleRoom)) : std::string_view();
   const std::string_view layer = layerText();
   TagList t{*this, buffer};
   t.fixed(0, "INSERT");
@@ -342,12 +337,12 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
   t.real(43, zs);
   t.real(50, rotation / kDegree);
   NodePtr ref = newEntity(*this, Kind::Insert, buffer, handleValue);
-  ref->family.reserve(defs.size() + 1);
+  if (!defs.empty()) ref->family.reserve(defs.size() + 1);
 
   const Placement placement{at, xs, ys, zs, rotation, def.base};
   for (const AttributeTemplate& ad : defs) {
     const AttributePose pose = placed(ad.pose, placement);
-    const std::uint64_t h = handles.next++;
+    const std::uint64_t h = takeHandle();
     buffer.clear();
     TagList a{*this, buffer};
     a.fixed(0, "ATTRIB");
@@ -391,7 +386,7 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
     ref->addChild(att.get());
   }
   if (!defs.empty()) {
-    const std::uint64_t h = handles.next++;
+    const std::uint64_t h = takeHandle();
     buffer.clear();
     TagList s{*this, buffer};
     s.fixed(0, "SEQEND");
@@ -410,12 +405,13 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
 }
 
 NodePtr DrawingData::addLine(SpaceImpl& space, const Point& a, const Point& b) {
-  const std::string handle = allocateHandle();
+  const std::uint64_t handle = takeHandle();
   std::vector<dxf::Tag> buffer;
   buffer.reserve(24);
   TagList t{*this, buffer};
   t.add(0, "LINE");
-  if (writesHandles) t.add(5, handle);
+  dxf::HandleText handleRoom;
+  if (writesHandles) t.add(5, dxf::formatHandle(handle, handleRoom));
   if (!r12) {
     if (!space.ownerHandle.empty()) t.add(330, space.ownerHandle);
     t.add(100, "AcDbEntity");

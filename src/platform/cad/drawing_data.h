@@ -273,7 +273,8 @@ class DrawingData {
   NodePtr byHandle(std::string_view handle) const;
   BlockDef* findBlock(std::string_view name) const;
   bool hasLayer(std::string_view name) const;
-  std::string allocateHandle();
+  std::uint64_t takeHandle() { return handles.next++; }
+  std::string allocateHandle() { return dxf::formatHandle(takeHandle()); }
   std::string_view layerText();  // of the current layer, in the arena
   std::string_view keep(std::string_view text) { return arena.store(text); }
   dxf::Tag tag(int code, std::string_view value) { return arena.tag(code, value); }

@@ -184,16 +184,15 @@ EntityNode* Loader::readEntity() {
   else if (n->kind == Kind::Polyline) child = "VERTEX";
   if (child.empty()) return n;
   // Gathered first, so that the entity's list of them is made to measure.
-  std::vector<EntityNode*>& children = children_;
-  children.clear();
-  while (!recs_.empty() && recs_.front().type() == child) children.push_back(makeNode(recs_.take()));
+  children_.clear();
+  while (!recs_.empty() && recs_.front().type() == child) children_.push_back(makeNode(recs_.take()));
   if (recs_.empty() || recs_.front().type() != "SEQEND")
     fail(nextLine(), "SEQEND expected after the " + std::string(child) + "s of the " + std::string(n->rec.type()) +
                          " at line " + std::to_string(line) + ", found " +
                          (!recs_.empty() ? dxf::shown(recs_.front().type()) : std::string("end of file")));
-  children.push_back(makeNode(recs_.take()));
-  n->family.reserve(children.size());
-  for (EntityNode* c : children) n->addChild(c);
+  children_.push_back(makeNode(recs_.take()));
+  n->family.reserve(children_.size());
+  for (EntityNode* c : children_) n->addChild(c);
   return n;
 }
 
@@ -353,12 +352,12 @@ void Loader::handles() {
   // Repeated handles of R12 first, as their records are written with the fresh ones.
   const std::uint64_t firstFree = d_.handles.next;
   for (Repeat& r : repeats_) {
-    const std::string h = d_.allocateHandle();
+    const std::uint64_t h = d_.takeHandle();
     dxf::Tag& t = r.rec->tags[static_cast<std::size_t>(r.tag)];
-    t = d_.tag(t.code(), h);
+    t = d_.tag(t.code(), dxf::formatHandle(h));
     r.rec->dirty = true;
     if (r.node) {
-      r.node->handleValue = dxf::parseHandle(h).value_or(0);
+      r.node->handleValue = h;
       d_.handles.byValue.push_back(r.node);
     }
   }
@@ -373,7 +372,7 @@ void Loader::handles() {
   }
   d_.nodePool->forEach([&](EntityNode& n) {  // in file order
     if (!n.handleValue) {
-      n.handleValue = d_.handles.next++;
+      n.handleValue = d_.takeHandle();
       d_.handles.byValue.push_back(&n);
     }
   });

@@ -15,7 +15,7 @@ void DrawingData::serialize(const std::function<void(std::string_view)>& sink) {
   // the others; without them, the file's order is gone through as it is.
   std::vector<const dxf::Record*> listed;
   if (!order.before.empty()) {
-    listed.reserve(order.seq.size() + order.before.size());
+    listed.reserve(order.seq.size());
     for (std::size_t i = 0; i <= order.seq.size(); ++i) {
       if (auto it = order.before.find(i); it != order.before.end())
         for (const Piece& p : it->second) listed.push_back(live(p));

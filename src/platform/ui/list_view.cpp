@@ -1,6 +1,7 @@
 #include "platform/ui/list_view.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "base/error.h"

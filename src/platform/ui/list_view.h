@@ -2,7 +2,6 @@
 // text and sub-items by index, one selected row.
 #pragma once
 
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
