@@ -196,7 +196,7 @@ TEST(WriteRecords, BatchesOnThreadsWriteWhatOneThreadWrites) {
     TextArena arena;
     Layout layout;
     std::vector<Record> records = all(readRecords(text, "t.dxf", layout, store, arena));
-    const std::size_t prefix = records.front().begin + (text[0] == '\xEF' ? 3 : 0);
+    const std::size_t prefix = records.front().begin;  // a byte-order mark, which the caller hands on
     // Some written from their tags: changed, or as read; some left out.
     for (std::size_t i = 0; i < records.size(); i += 7) records[i].dirty = true;
     for (std::size_t i = 3; i < records.size(); i += 11) records[i].tags[records[i].tags.size() - 1] = arena.tag(8, "WALLS");
@@ -210,7 +210,7 @@ TEST(WriteRecords, BatchesOnThreadsWriteWhatOneThreadWrites) {
 
     auto write = [&](const Split& split) {
       std::string out(text.substr(0, prefix));
-      writeRecords(order, text, prefix, layout.eol, [&](std::string_view s) { out += s; }, split);
+      writeRecords(order, text, layout.eol, [&](std::string_view s) { out += s; }, split);
       return out;
     };
     const std::string one = write(Split{std::size_t{1} << 30, 1});
@@ -222,7 +222,7 @@ TEST(WriteRecords, BatchesOnThreadsWriteWhatOneThreadWrites) {
     // unchanged ones come in short runs, which are copied.
     for (const unsigned threads : {1u, 4u}) {
       std::size_t largest = 0;
-      writeRecords(order, text, prefix, layout.eol, [&](std::string_view s) { largest = std::max(largest, s.size()); },
+      writeRecords(order, text, layout.eol, [&](std::string_view s) { largest = std::max(largest, s.size()); },
                    Split{4096, threads});
       EXPECT_LE(largest, 2u * 4096) << threads;
     }
@@ -231,7 +231,7 @@ TEST(WriteRecords, BatchesOnThreadsWriteWhatOneThreadWrites) {
     auto failing = [&](std::string_view) {
       if (++calls == 3) throw std::runtime_error("disk full");
     };
-    EXPECT_THROW(writeRecords(order, text, prefix, layout.eol, failing, Split{100, 4}), std::runtime_error);
+    EXPECT_THROW(writeRecords(order, text, layout.eol, failing, Split{100, 4}), std::runtime_error);
   }
 }
 

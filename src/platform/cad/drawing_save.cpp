@@ -28,7 +28,7 @@ void DrawingData::serialize(const std::function<void(std::string_view)>& sink) {
           : dxf::RecordSequence{listed.size(), [&](std::size_t i) { return listed[i]; }};
   const std::string_view src = source;
   if (prefix) sink(src.substr(0, prefix));
-  dxf::writeRecords(records, src, prefix, layout.eol, sink);
+  dxf::writeRecords(records, src, layout.eol, sink);
   if (const std::string_view tail = src.substr(std::min(layout.tail, src.size())); !tail.empty()) sink(tail);
 }
 

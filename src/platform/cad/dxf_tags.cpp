@@ -5,8 +5,8 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -689,7 +689,7 @@ RecordQueue::RecordQueue(std::vector<Piece> pieces) : pieces_(std::move(pieces))
 
 void RecordQueue::settle() {
   while (piece_ < pieces_.size() && next_ == pieces_[piece_].records.size()) {
-    std::pmr::vector<Record>(std::move(pieces_[piece_].records)).clear();  // all taken: its memory goes
+    { const auto taken = std::move(pieces_[piece_].records); }  // all taken: its memory goes
     ++piece_;
     next_ = 0;
   }
@@ -884,8 +884,8 @@ std::size_t writtenSize(const Record& r) {
 
 }  // namespace
 
-void writeRecords(const RecordSequence& records, std::string_view source, std::size_t prefix,
-                  std::string_view eol, const std::function<void(std::string_view)>& sink, const Split& split) {
+void writeRecords(const RecordSequence& records, std::string_view source, std::string_view eol,
+                  const std::function<void(std::string_view)>& sink, const Split& split) {
   // Batches of about pieceBytes written, which bounds the text waiting to go.
   std::vector<Batch> batches;
   std::size_t changed = 0;  // bytes written from tags, the work of making text
@@ -904,17 +904,17 @@ void writeRecords(const RecordSequence& records, std::string_view source, std::s
     }
     b.last = i;
   }
-  // What was handed on before batch k: the byte before it and whether it holds a record.
+  // What was handed on before batch k: the byte before it and whether it holds a
+  // record (without one, the byte is never looked at).
   auto before = [&](std::size_t k) -> std::pair<char, bool> {
     const Record* const r = batches[k].previous;
-    if (!r) return {prefix ? source[prefix - 1] : '\n', false};
+    if (!r) return {'\n', false};
     return {r->dirty ? '\n' : source[r->end - 1], true};
   };
   // Source bytes are only copied: helpers are worth their start for changed text
   // of two batches or more.
-  const unsigned helpers = changed < 2 * split.pieceBytes || batches.size() < 2
-                               ? 0
-                               : std::min<unsigned>(split.threads, static_cast<unsigned>(batches.size())) - 1;
+  const unsigned working = std::min<unsigned>(std::max(split.threads, 1u), static_cast<unsigned>(batches.size()));
+  const unsigned helpers = changed < 2 * split.pieceBytes || batches.size() < 2 ? 0 : working - 1;
   // Batch k is made into buffer k % ahead, free again once batch k - ahead went.
   const std::size_t ahead = helpers == 0 ? 1 : helpers + 2;
   std::vector<std::string> buffers(ahead);

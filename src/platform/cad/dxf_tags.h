@@ -223,6 +223,12 @@ class RecordQueue {
 
   RecordQueue() = default;
   explicit RecordQueue(std::vector<Piece> pieces);
+  // front() points into the pieces: a copy would point into the original's.
+  RecordQueue(const RecordQueue&) = delete;
+  RecordQueue& operator=(const RecordQueue&) = delete;
+  RecordQueue(RecordQueue&&) noexcept = default;
+  RecordQueue& operator=(RecordQueue&&) noexcept = default;
+  ~RecordQueue() = default;
 
   std::size_t size() const { return size_; }  // taken or not
   bool empty() const { return front_ == nullptr; }
@@ -289,18 +295,17 @@ struct RecordSequence {
   std::function<const Record*(std::size_t)> at;
 };
 
-// Hands `records` to `sink` in their order, once the first `prefix` bytes of the
-// source went (a byte-order mark): unchanged ones as their source bytes, the others
-// from their tags, on a line of their own. Batches of a large write are made into
-// text on several threads, while this one hands them on in order.
-void writeRecords(const RecordSequence& records, std::string_view source, std::size_t prefix,
-                  std::string_view eol, const std::function<void(std::string_view)>& sink,
-                  const Split& split = Split::forWriting());
-inline void writeRecords(std::span<const Record* const> records, std::string_view source, std::size_t prefix,
-                         std::string_view eol, const std::function<void(std::string_view)>& sink,
+// Hands `records` to `sink` in their order (after what the caller handed on
+// before them, a byte-order mark say): unchanged ones as their source bytes, the
+// others from their tags, on a line of their own. Batches of a large write are
+// made into text on several threads, while this one hands them on in order.
+void writeRecords(const RecordSequence& records, std::string_view source, std::string_view eol,
+                  const std::function<void(std::string_view)>& sink, const Split& split = Split::forWriting());
+inline void writeRecords(std::span<const Record* const> records, std::string_view source, std::string_view eol,
+                         const std::function<void(std::string_view)>& sink,
                          const Split& split = Split::forWriting()) {
-  writeRecords(RecordSequence{records.size(), [&](std::size_t i) { return records[i]; }}, source, prefix, eol,
-               sink, split);
+  writeRecords(RecordSequence{records.size(), [&](std::size_t i) { return records[i]; }}, source, eol, sink,
+               split);
 }
 
 // Raises the malformed-drawing error "FILE:LINE: what" (no line when 0).
