@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -72,18 +73,47 @@ TEST(TagStore, RunsOfEveryLengthStayWholeAcrossChunks) {
     for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(run[i].code(), static_cast<int>(i % 1000));
 }
 
-TEST(TagStore, ARecycledRunTakesTheNextRunOfAboutItsSize) {
+TEST(TagStore, AStoreTakesTheShortestRecycledRunThatHoldsItAndKeepsTheRest) {
   TagStore store;
-  const std::vector<Tag> five(5, tag(8, "0"));
   const std::vector<Tag> three{tag(0, "SEQEND"), tag(5, "1F"), tag(8, "0")};
-  Tag* const freed = store.store(five);
-  store.recycle({freed, five.size()});
-  EXPECT_NE(store.store(std::vector<Tag>(20, tag(1, "x"))), freed);  // too many for it
-  EXPECT_NE(store.store(std::vector<Tag>(6, tag(1, "x"))), freed);
+  Tag* const five = store.store(std::vector<Tag>(5, tag(8, "0")));
+  store.store(three);  // apart from the next
+  Tag* const twelve = store.store(std::vector<Tag>(12, tag(8, "0")));
+  store.recycle({five, 5});
+  store.recycle({twelve, 12});
+  EXPECT_NE(store.store(std::vector<Tag>(20, tag(1, "x"))), twelve);  // too many for either
+  EXPECT_EQ(store.store(std::vector<Tag>(6, tag(1, "x"))), twelve);   // the five is too short
   Tag* const again = store.store(three);
-  EXPECT_EQ(again, freed);
+  EXPECT_EQ(again, five);  // shorter than the twelve's rest of six
   EXPECT_EQ(texts(TagList(again, 3)), (std::vector<std::string>{"0=SEQEND", "5=1F", "8=0"}));
-  EXPECT_NE(store.store(three), freed);  // taken once only
+  EXPECT_EQ(store.store(std::vector<Tag>(4, tag(1, "x"))), twelve + 6);  // the rest
+  EXPECT_EQ(twelve[5].value(), "x");                                  // the first store's, untouched
+  Tag* const fresh = store.store(three);  // the five's rest of two was not kept
+  EXPECT_NE(fresh, five + 3);
+  EXPECT_NE(fresh, twelve + 10);
+}
+
+// A reference and its attributes, read one after the other, are recycled as one
+// run: a new family of other sizes fits in it, however the sizes are spread.
+TEST(TagStore, RunsRecycledOneAfterTheOtherThatAdjoinAreKeptAsOne) {
+  TagStore store;
+  Tag* const insert = store.store(std::vector<Tag>(13, tag(8, "0")));
+  Tag* const attrib = store.store(std::vector<Tag>(20, tag(8, "0")));
+  Tag* const seqend = store.store(std::vector<Tag>(5, tag(8, "0")));
+  ASSERT_EQ(attrib, insert + 13);
+  ASSERT_EQ(seqend, attrib + 20);
+  for (auto [run, n] : {std::pair{insert, 13}, {attrib, 20}, {seqend, 5}}) store.recycle({run, std::size_t(n)});
+  EXPECT_EQ(store.store(std::vector<Tag>(15, tag(1, "x"))), insert);
+  EXPECT_EQ(store.store(std::vector<Tag>(15, tag(1, "x"))), insert + 15);
+  EXPECT_EQ(store.store(std::vector<Tag>(5, tag(1, "x"))), insert + 30);
+
+  // A long run is kept in pieces that a store can take.
+  Tag* const polyline = store.store(std::vector<Tag>(150, tag(10, "0.0")));
+  store.recycle({polyline, 150});
+  EXPECT_EQ(store.store(std::vector<Tag>(20, tag(1, "x"))), polyline + 128);
+  const std::set<Tag*> pieces{store.store(std::vector<Tag>(64, tag(1, "x"))),
+                              store.store(std::vector<Tag>(60, tag(1, "x")))};
+  EXPECT_EQ(pieces, (std::set<Tag*>{polyline, polyline + 64}));
 }
 
 // A tag keeps a value of up to 30 bytes and a code of 0..2046 in its word; the

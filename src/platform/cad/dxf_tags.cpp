@@ -174,9 +174,30 @@ void TagStore::grow() {
 }
 
 void TagStore::recycle(std::span<Tag> run) {
-  if (run.empty() || run.size() > kRecycledUpTo) return;
-  if (recycled_.size() <= run.size()) recycled_.resize(run.size() + 1);
-  recycled_[run.size()].push_back(run.data());
+  if (run.empty()) return;
+  if (!freed_.empty() && freed_.data() + freed_.size() == run.data()) {
+    freed_ = {freed_.data(), freed_.size() + run.size()};
+    return;
+  }
+  settleFreed();
+  freed_ = run;
+}
+
+void TagStore::settleFreed() {
+  Tag* at = freed_.data();
+  std::size_t left = freed_.size();
+  freed_ = {};
+  for (; left >= kKeptFrom; at += kRecycledUpTo) {
+    const std::size_t piece = std::min(left, kRecycledUpTo);
+    keep(at, piece);
+    left -= piece;
+  }
+}
+
+void TagStore::keep(Tag* run, std::size_t size) {
+  if (recycled_.size() <= size) recycled_.resize(kRecycledUpTo + 1);
+  recycled_[size].push_back(run);
+  sizesHeld_ |= std::uint64_t{1} << (size - 1);
 }
 
 void TagStore::adopt(TagStore&& other) {
@@ -206,13 +227,16 @@ std::span<Tag> TagStore::close() {
 
 Tag* TagStore::store(std::span<const Tag> tags) {
   if (tags.empty()) return nullptr;
+  settleFreed();
   const std::size_t n = tags.size();
-  const std::size_t longest = std::min({n + kSlack, recycled_.size(), kRecycledUpTo + 1});
-  for (std::size_t size = n; size < longest; ++size) {
-    if (recycled_[size].empty()) continue;
-    Tag* const run = recycled_[size].back();
-    recycled_[size].pop_back();
+  if (const std::uint64_t holding = n <= kRecycledUpTo ? sizesHeld_ >> (n - 1) : 0) {
+    const std::size_t size = n + static_cast<std::size_t>(std::countr_zero(holding));
+    auto& runs = recycled_[size];
+    Tag* const run = runs.back();
+    runs.pop_back();
+    if (runs.empty()) sizesHeld_ &= ~(std::uint64_t{1} << (size - 1));
     std::copy(tags.begin(), tags.end(), run);
+    if (size - n >= kKeptFrom) keep(run + n, size - n);
     return run;
   }
   for (const Tag& t : tags) add(t);

@@ -101,9 +101,12 @@ class TextArena {
 // read, and of every record made, without a block of memory of each record's own.
 class TagStore {
  public:
-  // A run of `tags`, copied: into a recycled run of about their number if there is one.
+  // A run of `tags`, copied: into the shortest recycled run that holds them if
+  // there is one, whose rest is kept for a later store.
   Tag* store(std::span<const Tag> tags);
   // Takes back a run that is read no more (an erased entity's), for a later store.
+  // Runs taken back one after the other that adjoin (a reference's and its
+  // attributes') are kept as one, so that a new family of another shape fits.
   void recycle(std::span<Tag> run);
   // Tags added one by one make a run, which `close` gives; the next add starts another.
   void add(const Tag& tag) {
@@ -118,12 +121,16 @@ class TagStore {
 
  private:
   void grow();  // a new chunk, with the open run moved into it
+  void settleFreed();  // what recycle gathered, into recycled_
+  void keep(Tag* run, std::size_t size);
 
-  static constexpr std::size_t kRecycledUpTo = 64;  // longer runs are rare and not kept
-  static constexpr std::size_t kSlack = 8;          // tags a store may leave unused in a run
+  static constexpr std::size_t kRecycledUpTo = 64;  // longer runs are kept in pieces of this size
+  static constexpr std::size_t kKeptFrom = 4;       // shorter rests are not worth a place
 
   std::vector<os::LargeBlock> chunks_;
-  std::vector<std::vector<Tag*>> recycled_;  // by length
+  std::vector<std::vector<Tag*>> recycled_;  // by size, up to kRecycledUpTo
+  std::uint64_t sizesHeld_ = 0;             // bit n - 1: recycled_[n] has a run
+  std::span<Tag> freed_;                    // runs recycled last, while they adjoin
   Tag* top_ = nullptr;  // the last chunk's tags
   std::size_t used_ = 0;
   std::size_t capacity_ = 0;
