@@ -284,6 +284,23 @@ TEST_F(Members, ClosingTheDrawingErasesWhatIsStillHeld) {
     attribute = refs->Item(0)->call("GetAttributes", {}).toArray().at(0).toObject();
   }
   EXPECT_EQ(errorOf([&] { attribute->get("TextString"); })->number(), cad::kErrObjectErased);
+
+  // Entities are kept by the thousand in blocks of their own: each finds its
+  // drawing, and loses it, wherever it lies among them.
+  std::vector<cad::EntityPtr> lines;
+  {
+    auto d = open("plan_r12.dxf");
+    for (int i = 0; i < 6000; ++i) {
+      auto line = d->ModelSpace().AddLine({0, 0, 0}, {double(i), 1, 0});
+      if (i % 997 == 0 || i == 5999) lines.push_back(line);
+    }
+    for (const auto& line : lines) ASSERT_EQ(line->get("Layer").toText(), "0");
+    EXPECT_EQ(lines.back()->get("EndPoint").toArray().at(0).toDouble(), 5999);
+  }
+  for (const auto& line : lines) {
+    EXPECT_TRUE(line->erased());
+    EXPECT_EQ(errorOf([&] { line->get("Layer"); })->number(), cad::kErrObjectErased);
+  }
 }
 
 TEST_F(Members, ApplicationServesOnlyWhatItsProviderGives) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory_resource>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,6 +44,22 @@ TEST(LargeBlock, IsZeroedWholePagesAndHugeBlocksAreAlignedToHugePages) {
   const LargeBlock filled(LargeBlock::kHugePage + 1, LargeBlock::kHugePage);
   EXPECT_EQ(filled.size(), LargeBlock::kHugePage + kPage);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(filled.data()) % LargeBlock::kHugePage, 0u);
+
+  // Aligned as asked, and as a huge block is from its size on; whole pages still.
+  for (const auto& [bytes, alignment] : {std::pair{std::size_t{100}, std::size_t{64} << 10},
+                                         {std::size_t{256} << 10, std::size_t{64} << 10},
+                                         {std::size_t{1}, LargeBlock::kHugePage},
+                                         {LargeBlock::kHugeFrom, std::size_t{64} << 10}}) {
+    std::vector<LargeBlock> blocks;  // several, for mappings that happen to fall aligned
+    blocks.reserve(4);
+    for (int i = 0; i < 4; ++i) blocks.push_back(LargeBlock::aligned(bytes, alignment));
+    for (const LargeBlock& b : blocks) {
+      const std::size_t expected = bytes >= LargeBlock::kHugeFrom ? LargeBlock::kHugePage : alignment;
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.data()) % expected, 0u) << bytes << " " << alignment;
+      EXPECT_EQ(b.size(), (bytes + kPage - 1) / kPage * kPage);
+      b.data()[b.size() - 1] = std::byte{7};
+    }
+  }
 }
 
 TEST(LargeBlock, MovingHandsTheMemoryOver) {

@@ -259,7 +259,6 @@ void Importer::copyEntity(const EntityNode& e, BlockDef& into, const std::string
   n->rec.tags = tags;
   n->rec.dirty = true;
   n->kind = e.kind;
-  n->doc = &to_;
   n->handleValue = dxf::parseHandle(handle).value_or(0);
   if (n->handleValue) to_.handles.set(n.get());
   to_.order.before[into.endIndex].push_back(DrawingData::Piece{n.get()});
@@ -418,7 +417,7 @@ BlockDef& DrawingData::blockFromFile(std::string_view path) {
 
   std::vector<const EntityNode*> entities;
   for (const EntityNode* e : other.topLevel)
-    if (e->space == other.spaces.model.get() && !e->gone) entities.push_back(e);
+    if (e->spaceId == DrawingData::SpaceSet::kModel && !e->gone) entities.push_back(e);
   const std::vector<const BlockDef*> nested = referencedBlocks(*this, entities);
   const std::string key = nameKey(stem);
   if (std::any_of(nested.begin(), nested.end(), [&](const BlockDef* b) { return b->key == key; }))

@@ -55,7 +55,6 @@ NodePtr newEntity(DrawingData& d, Kind kind, const std::vector<dxf::Tag>& tags, 
   n->rec.tags = dxf::TagList(d.tagStore.store(tags), tags.size());
   n->rec.dirty = true;
   n->kind = kind;
-  n->doc = &d;
   n->handleValue = handle;
   return n;
 }
@@ -126,15 +125,31 @@ void Family::setParent(EntityNode* parent) {
 }
 
 EntityNode* NodePool::make() {
-  if (used_ == capacity_) {
-    const std::size_t last = blocks_.empty() ? 0 : blocks_.back().size();
-    blocks_.emplace_back(os::nextBlockSize(last, sizeof(EntityNode)));
-    capacity_ = blocks_.back().size() / sizeof(EntityNode);
-    used_ = 0;
+  if (leftInSegment_ == 0) {
+    if (nextSegment_ == blockEnd_) {
+      const std::size_t last = blocks_.empty() ? 0 : blocks_.back().size();
+      blocks_.push_back(os::LargeBlock::aligned(os::nextBlockSize(last, kSegment), kSegment));
+      nextSegment_ = blocks_.back().data();
+      blockEnd_ = nextSegment_ + blocks_.back().size() / kSegment * kSegment;
+    }
+    std::construct_at(reinterpret_cast<SegmentHead*>(nextSegment_), SegmentHead{doc_});
+    next_ = reinterpret_cast<EntityNode*>(nextSegment_ + kHead);
+    nextSegment_ += kSegment;
+    leftInSegment_ = kPerSegment;
   }
-  EntityNode* at = std::construct_at(reinterpret_cast<EntityNode*>(blocks_.back().data()) + used_);
-  ++used_;
-  return at;
+  --leftInSegment_;
+  ++count_;
+  return std::construct_at(next_++);
+}
+
+void NodePool::detach() {
+  doc_ = nullptr;
+  std::size_t left = count_;
+  for (const os::LargeBlock& block : blocks_)
+    for (std::size_t at = 0; at < block.size() && left; at += kSegment) {
+      reinterpret_cast<SegmentHead*>(block.data() + at)->doc = nullptr;
+      left -= std::min(left, kPerSegment);
+    }
 }
 
 NodePool::~NodePool() {
@@ -143,10 +158,8 @@ NodePool::~NodePool() {
 
 DrawingData::~DrawingData() {
   // What callers still hold outlives the drawing, as erased.
-  nodePool->forEach([](EntityNode& n) {
-    n.gone = true;
-    n.doc = nullptr;
-  });
+  nodePool->forEach([](EntityNode& n) { n.gone = true; });
+  nodePool->detach();
   for (auto& s : selectionSets) s->detach();
 }
 
@@ -203,17 +216,21 @@ void DrawingData::reindex(EntityNode& node, const std::string* key) {
   const auto v = node.raw(2);
   if (!key) {
     if (!v) {
-      node.indexKey = nullptr;
+      node.indexKey = 0;
       return;
     }
     read = nameKey(decode(*v));
     key = &read;
   }
   node.asciiKey = v && dxf::TextCodec::readsAsIs(*v);
-  // The node points at the map's own key, which stays put while the map lives.
-  const auto it = byGroupTwo.try_emplace(*key).first;
-  node.indexKey = &it->first;
-  auto& bucket = it->second;
+  const auto [it, added] = byGroupTwo.try_emplace(*key);
+  if (added) {
+    // The map's own key stays put while the map lives.
+    groupTwoKeys.push_back(&it->first);
+    it->second.id = static_cast<std::uint32_t>(groupTwoKeys.size());
+  }
+  node.indexKey = it->second.id;
+  auto& bucket = it->second.nodes;
   if (bucket.empty() || bucket.back()->seq < node.seq) {
     bucket.push_back(&node);
   } else {
@@ -223,14 +240,15 @@ void DrawingData::reindex(EntityNode& node, const std::string* key) {
   }
 }
 
-void DrawingData::unindex(EntityNode& node) { node.indexKey = nullptr; }
+void DrawingData::unindex(EntityNode& node) { node.indexKey = 0; }
 
 std::span<EntityNode* const> DrawingData::withGroupTwo(const std::string& key) {
   auto it = byGroupTwo.find(key);
   if (it == byGroupTwo.end()) return {};
-  auto& bucket = it->second;
+  auto& bucket = it->second.nodes;
+  const std::uint32_t id = it->second.id;
   // Entries of erased or renamed entities go when the bucket is next read.
-  std::erase_if(bucket, [&](const EntityNode* e) { return e->gone || e->indexKey != &it->first; });
+  std::erase_if(bucket, [&](const EntityNode* e) { return e->gone || e->indexKey != id; });
   return bucket;
 }
 
@@ -298,7 +316,7 @@ void DrawingData::place(SpaceImpl& space, const NodePtr& node, const std::string
   };
   adopt(node.get());
   for (EntityNode* c : node->children()) adopt(c);
-  node->space = &space;
+  node->spaceId = space.id();
   if (space.holder) space.holder->entities.push_back(node.get());
   node->seq = nextSeq++;
   topLevel.push_back(node.get());

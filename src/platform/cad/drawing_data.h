@@ -3,6 +3,7 @@
 // include this; everyone else sees object_model.h and drawing.h.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -79,8 +80,9 @@ class Family {
 };
 
 // One entity: its record and what the members need to find their way. Entities
-// live in their drawing's NodePool, which owns them all; the pointers between
-// them do not own.
+// live in their drawing's NodePool, which owns them all and knows their drawing;
+// the pointers between them do not own. A drawing holds millions of entities:
+// what an entity can find through its drawing, it keeps as a number.
 class EntityNode final : public Entity {
  public:
   dxf::Record rec;
@@ -91,11 +93,14 @@ class EntityNode final : public Entity {
   mutable std::uint8_t objectNameId = 0;
   bool asciiKey = false;           // its group 2, decoded, is ASCII (beside indexKey)
   std::uint32_t seq = 0;           // order of model space, then the layouts
-  DrawingData* doc = nullptr;
-  SpaceImpl* space = nullptr;      // top-level entities of model space or a layout
   Family family;
   std::uint64_t handleValue = 0;  // 0 until it has one
-  const std::string* indexKey = nullptr;  // the key of the byGroupTwo bucket that holds it
+  std::uint32_t indexKey = 0;     // the byGroupTwo bucket that holds it (GroupTwoBucket::id), or 0
+  std::uint32_t spaceId = 0;      // of a top-level entity, of model space or a layout (SpaceImpl::id), or 0
+
+  // Its drawing; null once the drawing is closed.
+  DrawingData* doc() const;
+  SpaceImpl* space() const;
 
   std::string handle() const override { return handleValue ? dxf::formatHandle(handleValue) : std::string(); }
   bool erased() const override { return gone; }
@@ -126,7 +131,7 @@ class EntityNode final : public Entity {
   bool hasClass(const std::function<bool(std::string_view)>& matches) const;
   std::string layer() const;
   int color() const;
-  bool isTopLevel() const { return space != nullptr; }
+  bool isTopLevel() const { return spaceId != 0; }
   // The system its points are kept in: the OCS of its extrusion (210) for the kinds
   // that keep them there (a VERTEX its 2D polyline's), else the world's.
   bool keepsOcsPoints() const;
@@ -202,11 +207,13 @@ struct Table {
 
 class SpaceImpl final : public Space {
  public:
-  SpaceImpl(DrawingData* d, std::string name, bool paper) : d_(d), name_(std::move(name)), paper_(paper) {}
+  SpaceImpl(DrawingData* d, std::uint32_t id, std::string name, bool paper)
+      : d_(d), id_(id), name_(std::move(name)), paper_(paper) {}
   EntityPtr InsertBlock(const Point& at, std::string_view nameOrPath, double xScale, double yScale,
                         double zScale, double rotation) override;
   EntityPtr AddLine(const Point& start, const Point& end) override;
 
+  std::uint32_t id() const { return id_; }  // as its entities keep it
   const std::string& name() const { return name_; }
   bool paper() const { return paper_; }
   BlockDef* holder = nullptr;  // entities in this block, else in the ENTITIES section
@@ -214,6 +221,7 @@ class SpaceImpl final : public Space {
 
  private:
   DrawingData* d_;
+  std::uint32_t id_;
   std::string name_;
   bool paper_;
 };
@@ -223,30 +231,56 @@ class SelectionSetImpl;
 // A drawing's entities, made one after the other in large blocks and destroyed
 // all together when the pool goes: when the drawing and every entity a caller
 // still holds are gone. A caller's NodePtr shares the pool's ownership, so an
-// entity takes no count or block of its own.
+// entity takes no count or block of its own. The blocks are made of aligned
+// segments, each of which starts with the drawing's address: an entity finds
+// its drawing from its own address.
 class NodePool {
  public:
-  NodePool() = default;
+  explicit NodePool(DrawingData* doc) : doc_(doc) {}
   ~NodePool();
   NodePool(const NodePool&) = delete;
   NodePool& operator=(const NodePool&) = delete;
 
   EntityNode* make();
+  // The drawing of an entity made by a pool.
+  static DrawingData* docOf(const EntityNode* node) {
+    const auto segment = reinterpret_cast<std::uintptr_t>(node) & ~(kSegment - 1);
+    return reinterpret_cast<const SegmentHead*>(segment)->doc;  // NOLINT(performance-no-int-to-ptr)
+  }
+  // The drawing is closed: its entities know it no more.
+  void detach();
   // Every entity made, in the order made.
   template <class F>
   void forEach(F&& f) {
-    for (std::size_t b = 0; b < blocks_.size(); ++b) {
-      auto* nodes = reinterpret_cast<EntityNode*>(blocks_[b].data());
-      const std::size_t n = b + 1 < blocks_.size() ? blocks_[b].size() / sizeof(EntityNode) : used_;
-      for (std::size_t i = 0; i < n; ++i) f(nodes[i]);
-    }
+    std::size_t left = count_;
+    for (const os::LargeBlock& block : blocks_)
+      for (std::size_t at = 0; at < block.size() && left; at += kSegment) {
+        auto* nodes = reinterpret_cast<EntityNode*>(block.data() + at + kHead);
+        const std::size_t n = std::min(left, kPerSegment);
+        for (std::size_t i = 0; i < n; ++i) f(nodes[i]);
+        left -= n;
+      }
   }
 
  private:
+  struct SegmentHead {
+    DrawingData* doc;
+  };
+  static constexpr std::size_t kSegment = std::size_t{64} << 10;
+  static constexpr std::size_t kHead = sizeof(SegmentHead);
+  static constexpr std::size_t kPerSegment = (kSegment - kHead) / sizeof(EntityNode);
+  static_assert(kHead % alignof(EntityNode) == 0);
+
+  DrawingData* doc_;
   std::vector<os::LargeBlock> blocks_;
-  std::size_t used_ = 0;      // entities in the last block
-  std::size_t capacity_ = 0;  // of the last block
+  std::byte* nextSegment_ = nullptr;  // in the last block
+  std::byte* blockEnd_ = nullptr;
+  EntityNode* next_ = nullptr;        // in the last segment
+  std::size_t leftInSegment_ = 0;
+  std::size_t count_ = 0;
 };
+
+inline DrawingData* EntityNode::doc() const { return NodePool::docOf(this); }
 
 // Everything a loaded drawing holds.
 class DrawingData {
@@ -308,7 +342,7 @@ class DrawingData {
   bool writesHandles = true;
   dxf::TextArena arena;
   dxf::TagStore tagStore;
-  std::shared_ptr<NodePool> nodePool = std::make_shared<NodePool>();
+  std::shared_ptr<NodePool> nodePool = std::make_shared<NodePool>(this);
 
   // ---- the file's order: its records and entities, and where added ones go
   // A record that is not an entity, or an entity, in one word: both are aligned,
@@ -347,7 +381,13 @@ class DrawingData {
     std::uint64_t atLoad = 0;  // next once loaded
   } handles;
   std::vector<EntityNode*> topLevel;  // model space, then the layouts; added ones last
-  std::unordered_map<std::string, std::vector<EntityNode*>> byGroupTwo;
+  // Top-level entities by the upper-case key of their group 2, in order.
+  struct GroupTwoBucket {
+    std::uint32_t id = 0;  // from 1, as its entities keep it
+    std::vector<EntityNode*> nodes;
+  };
+  std::unordered_map<std::string, GroupTwoBucket> byGroupTwo;
+  std::vector<const std::string*> groupTwoKeys;  // by bucket id - 1: the map's own keys
   std::uint32_t nextSeq = 0;
   // Changes since the load (an entity, block, table entry or header value added,
   // removed or set): what decides whether the drawing needs saving.
@@ -369,8 +409,14 @@ class DrawingData {
 
   // ---- spaces
   struct SpaceSet {
+    static constexpr std::uint32_t kModel = 1, kPaper = 2;  // ids; the layouts' follow
     std::unique_ptr<SpaceImpl> model, paper;
     std::vector<std::unique_ptr<SpaceImpl>> layouts;
+    SpaceImpl* byId(std::uint32_t id) const {
+      if (id == kModel) return model.get();
+      if (id == kPaper) return paper.get();
+      return id > kPaper && id - kPaper - 1 < layouts.size() ? layouts[id - kPaper - 1].get() : nullptr;
+    }
   } spaces;
 
   // ---- what the session set
@@ -390,6 +436,11 @@ class DrawingData {
   std::string decode(std::string_view raw) const { return codec.decode(raw); }
   std::string encode(std::string_view text) const { return codec.encode(text); }
 };
+
+inline SpaceImpl* EntityNode::space() const {
+  const DrawingData* d = spaceId ? doc() : nullptr;
+  return d ? d->spaces.byId(spaceId) : nullptr;
+}
 
 // Geometry of entities (entity_geometry.cpp).
 std::optional<double> lengthOf(const EntityNode& e);

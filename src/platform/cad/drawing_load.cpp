@@ -161,7 +161,6 @@ EntityNode* Loader::makeNode(dxf::Record&& r) {
   EntityNode* n = d_.nodePool->make();
   n->rec = std::move(r);
   n->kind = kindOfType(n->rec.type());
-  n->doc = &d_;
   const std::uint64_t h = registerHandle(n->rec, 5);
   if (!repeats_.empty() && repeats_.back().rec == &n->rec) repeats_.back().node = n;
   if (h) {
@@ -404,8 +403,9 @@ void Loader::blockRecords() {
 void Loader::spaces() {
   auto& model = d_.spaces.model;
   auto& paper = d_.spaces.paper;
-  model = std::make_unique<SpaceImpl>(&d_, d_.r12 ? "$MODEL_SPACE" : "*Model_Space", false);
-  paper = std::make_unique<SpaceImpl>(&d_, d_.r12 ? "$PAPER_SPACE" : "*Paper_Space", true);
+  using Set = DrawingData::SpaceSet;
+  model = std::make_unique<SpaceImpl>(&d_, Set::kModel, d_.r12 ? "$MODEL_SPACE" : "*Model_Space", false);
+  paper = std::make_unique<SpaceImpl>(&d_, Set::kPaper, d_.r12 ? "$PAPER_SPACE" : "*Paper_Space", true);
   for (BlockDef* b : d_.blocks.list) {
     if (b->key == "*MODEL_SPACE" || b->key == "$MODEL_SPACE") {
       b->isLayout = true;
@@ -417,7 +417,8 @@ void Loader::spaces() {
       paper->ownerHandle = b->recordHandle;
     } else if (startsWith(b->key, "*PAPER_SPACE")) {
       b->isLayout = true;
-      d_.spaces.layouts.push_back(std::make_unique<SpaceImpl>(&d_, b->name, true));
+      const auto id = static_cast<std::uint32_t>(Set::kPaper + 1 + d_.spaces.layouts.size());
+      d_.spaces.layouts.push_back(std::make_unique<SpaceImpl>(&d_, id, b->name, true));
       d_.spaces.layouts.back()->holder = b;
       d_.spaces.layouts.back()->ownerHandle = b->recordHandle;
       b->layout = d_.spaces.layouts.back().get();
@@ -430,7 +431,7 @@ void Loader::spaces() {
   std::string_view lastName;
   const std::string* lastKey = nullptr;
   auto adopt = [&](EntityNode* n, SpaceImpl* s) {
-    n->space = s;
+    n->spaceId = s->id();
     n->seq = d_.nextSeq++;
     d_.topLevel.push_back(n);
     if (!n->rec.readWithTwo) return;  // it has no name to be found by
@@ -441,7 +442,7 @@ void Loader::spaces() {
     }
     d_.reindex(*n);
     lastName = name.value_or(std::string_view());
-    lastKey = name ? n->indexKey : nullptr;
+    lastKey = name && n->indexKey ? d_.groupTwoKeys[n->indexKey - 1] : nullptr;
   };
   for (EntityNode* n : modelNodes_) adopt(n, model.get());
   for (auto& [b, n] : blockNodes_)

@@ -197,14 +197,16 @@ Point EntityNode::point(int code, Point fallback) const {
 std::string EntityNode::text(int code) const {
   auto v = raw(code);
   if (!v) return {};
-  return doc ? doc->decode(*v) : std::string(*v);
+  const DrawingData* d = doc();
+  return d ? d->decode(*v) : std::string(*v);
 }
 
 void EntityNode::setRaw(int code, std::string_view value, std::string_view subclass) {
   auto& t = rec.tags;
-  const dxf::Tag tag = doc->tag(code, value);
+  DrawingData& d = *doc();
+  const dxf::Tag tag = d.tag(code, value);
   rec.dirty = true;
-  ++doc->edits;
+  ++d.edits;
   if (decidesObjectName(code)) objectNameId = 0;
   if (const int i = find(code); i >= 0) {
     t[i] = tag;
@@ -218,7 +220,7 @@ void EntityNode::setRaw(int code, std::string_view value, std::string_view subcl
       break;
     }
   std::size_t begin = 1;
-  if (!doc->r12 && !subclass.empty()) {
+  if (!d.r12 && !subclass.empty()) {
     for (std::size_t i = 1; i < end; ++i)
       if (t[i].code() == 100 && trimmed(t[i].value()) == subclass) {
         begin = i + 1;
@@ -247,28 +249,29 @@ void EntityNode::setReal(int code, double value, std::string_view subclass) {
 }
 
 void EntityNode::setPoint(int code, const Point& p, std::string_view subclass) {
+  DrawingData& d = *doc();
   if (find(code) >= 0 && find(code + 10) == find(code) + 1) {
     const int i = find(code);
     auto& t = rec.tags;
-    t[i] = doc->tag(code, dxf::formatReal(p.x));
-    t[i + 1] = doc->tag(code + 10, dxf::formatReal(p.y));
-    if (std::size_t(i) + 2 < t.size() && t[i + 2].code() == code + 20) t[i + 2] = doc->tag(code + 20, dxf::formatReal(p.z));
-    else if (!doc->r12 || p.z != 0) t.insert(t.begin() + i + 2, doc->tag(code + 20, dxf::formatReal(p.z)));
+    t[i] = d.tag(code, dxf::formatReal(p.x));
+    t[i + 1] = d.tag(code + 10, dxf::formatReal(p.y));
+    if (std::size_t(i) + 2 < t.size() && t[i + 2].code() == code + 20) t[i + 2] = d.tag(code + 20, dxf::formatReal(p.z));
+    else if (!d.r12 || p.z != 0) t.insert(t.begin() + i + 2, d.tag(code + 20, dxf::formatReal(p.z)));
     rec.dirty = true;
-    ++doc->edits;
+    ++d.edits;
     return;
   }
   setReal(code, p.x, subclass);
   const int i = find(code);
-  rec.tags.insert(rec.tags.begin() + i + 1, doc->tag(code + 10, dxf::formatReal(p.y)));
-  rec.tags.insert(rec.tags.begin() + i + 2, doc->tag(code + 20, dxf::formatReal(p.z)));
+  rec.tags.insert(rec.tags.begin() + i + 1, d.tag(code + 10, dxf::formatReal(p.y)));
+  rec.tags.insert(rec.tags.begin() + i + 2, d.tag(code + 20, dxf::formatReal(p.z)));
 }
 
 void EntityNode::removeGroup(int code) {
   if (const int i = find(code); i >= 0) {
     rec.tags.erase(rec.tags.begin() + i);
     rec.dirty = true;
-    if (doc) ++doc->edits;
+    if (DrawingData* d = doc()) ++d->edits;
     if (decidesObjectName(code)) objectNameId = 0;
   }
 }
@@ -282,7 +285,7 @@ std::string EntityNode::objectName() const {
 
 std::uint8_t EntityNode::objectNameIndex() const {
   // A node whose drawing was closed no longer has its groups.
-  if (!doc) return objectNameId && objectNameId != kNameFromRecord ? objectNameId : plainObjectName(kind);
+  if (!doc()) return objectNameId && objectNameId != kNameFromRecord ? objectNameId : plainObjectName(kind);
   if (!objectNameId) objectNameId = workOutObjectName();
   return objectNameId;
 }
@@ -454,21 +457,24 @@ Point EntityNode::referencePoint() const {
 std::string EntityNode::groupTwo() const { return text(2); }
 
 BlockDef* EntityNode::referencedBlock() const {
-  if ((kind != Kind::Insert && kind != Kind::Dimension) || !doc) return nullptr;
+  const DrawingData* d = doc();
+  if ((kind != Kind::Insert && kind != Kind::Dimension) || !d) return nullptr;
   auto v = raw(2);
   if (!v) return nullptr;
-  return doc->findBlock(doc->decode(*v));
+  return d->findBlock(d->decode(*v));
 }
 
 void EntityNode::checkAlive() const {
-  if (gone || !doc) base::raise(kErrObjectErased, "Object was erased");
+  if (gone || !doc()) base::raise(kErrObjectErased, "Object was erased");
 }
 
 void EntityNode::markErased() {
   if (gone) return;
   gone = true;
-  if (doc) ++doc->edits;
-  if (doc && space) doc->unindex(*this);
+  if (DrawingData* d = doc()) {
+    ++d->edits;
+    if (isTopLevel()) d->unindex(*this);
+  }
   dropGroups();
   for (auto& c : children()) {
     c->gone = true;
@@ -478,8 +484,9 @@ void EntityNode::markErased() {
 
 void EntityNode::dropGroups() {
   // Only the name outlives the groups; one made from them keeps them.
-  if (!doc || objectNameIndex() == kNameFromRecord) return;
-  if (rec.tags.inStore()) doc->tagStore.recycle(rec.tags);
+  DrawingData* d = doc();
+  if (!d || objectNameIndex() == kNameFromRecord) return;
+  if (rec.tags.inStore()) d->tagStore.recycle(rec.tags);
   rec.tags = dxf::TagList();
 }
 
@@ -636,7 +643,7 @@ base::Value EntityNode::get(std::string_view m) {
       if (c == 101 || c >= 1000) break;
       if (c == 3 || c == 1) all += rec.tags[i].value();
     }
-    return base::Value(doc->decode(all));
+    return base::Value(doc()->decode(all));
   }
   noMember();
 }
@@ -645,8 +652,8 @@ void EntityNode::set(std::string_view m, const base::Value& v) {
   checkAlive();
   if (same(m, "Layer")) {
     const std::string name = v.toText();
-    if (!doc->hasLayer(name)) base::raise(kErrKeyNotFound, "The layer '" + name + "' does not exist");
-    setRaw(8, doc->encode(name), "AcDbEntity");
+    if (!doc()->hasLayer(name)) base::raise(kErrKeyNotFound, "The layer '" + name + "' does not exist");
+    setRaw(8, doc()->encode(name), "AcDbEntity");
     return;
   }
   if (same(m, "Color")) {
@@ -675,21 +682,21 @@ void EntityNode::set(std::string_view m, const base::Value& v) {
       case Form::Real: setReal(member->code, v.toDouble(), where); break;
       case Form::Angle: setReal(member->code, v.toDouble() / kDegree, where); break;
       case Form::Point: setWorldPoint(member->code, toPoint(v), where); break;
-      case Form::Text: setRaw(member->code, doc->encode(v.toText()), where); break;
+      case Form::Text: setRaw(member->code, doc()->encode(v.toText()), where); break;
     }
     if (before) followPlacement(*this, *before);
     return;
   }
   if (kind == Kind::Insert && same(m, "Name")) {
-    BlockDef* def = doc->findBlock(v.toText());
+    BlockDef* def = doc()->findBlock(v.toText());
     if (!def) base::raise(kErrKeyNotFound, "The block '" + v.toText() + "' is not defined in the drawing");
-    doc->unindex(*this);
+    doc()->unindex(*this);
     setRaw(2, def->rawName, sub);
-    doc->reindex(*this);
+    doc()->reindex(*this);
     return;
   }
   if (kind == Kind::MText && same(m, "TextString")) {
-    const std::string enc = doc->encode(v.toText());
+    const std::string enc = doc()->encode(v.toText());
     // Chunks of 250 bytes in group 3, the rest in group 1 (never inside a character).
     auto& t = rec.tags;
     for (std::size_t i = 1; i < t.size();) {
@@ -708,7 +715,7 @@ void EntityNode::set(std::string_view m, const base::Value& v) {
     setRaw(1, std::string_view(enc).substr(pos), sub);
     const int at = find(1);
     for (std::size_t k = 0; k < chunks.size(); ++k)
-      t.insert(t.begin() + at + static_cast<std::ptrdiff_t>(k), doc->tag(3, chunks[k]));
+      t.insert(t.begin() + at + static_cast<std::ptrdiff_t>(k), doc()->tag(3, chunks[k]));
     return;
   }
   noMember();
@@ -726,7 +733,7 @@ base::Value EntityNode::call(std::string_view m, std::span<const base::Value> ar
   if (same(m, "GetAttributes") && kind == Kind::Insert) {
     std::vector<base::Value> out;
     for (const auto& c : children())
-      if (c->kind == Kind::Attrib) out.emplace_back(base::ObjectPtr(doc->own(c)));
+      if (c->kind == Kind::Attrib) out.emplace_back(base::ObjectPtr(doc()->own(c)));
     return base::Value(std::move(out));
   }
   for (auto method : kMethods)

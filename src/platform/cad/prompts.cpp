@@ -35,7 +35,7 @@ std::vector<std::string> DrawingData::listEntities(std::optional<Point> at, doub
       const BlockDef* b = e->referencedBlock();
       line += " block " + user::quote(b ? b->name : e->groupTwo());
     }
-    if (e->space != spaces.model.get()) line += " space " + user::quote(e->space->name());
+    if (e->spaceId != SpaceSet::kModel) line += " space " + user::quote(e->space()->name());
     lines.push_back(std::move(line));
   }
   return lines;
@@ -45,7 +45,7 @@ EntityNode* DrawingData::nearest(const Point& at) const {
   EntityNode* best = nullptr;
   double bestDistance = std::numeric_limits<double>::infinity();
   for (EntityNode* e : topLevel) {
-    if (e->gone || e->space != spaces.model.get()) continue;
+    if (e->gone || e->spaceId != SpaceSet::kModel) continue;
     const double d = pickDistance(*e, at);
     if (d <= aperture && d <= bestDistance) {  // on a tie the later one, drawn on top
       best = e;

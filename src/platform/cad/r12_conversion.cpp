@@ -81,7 +81,6 @@ class Maker {
       if (auto v = src_.raw(code)) n->rec.tags.push_back(from_.tag(code, *v));
     }
     n->kind = kindOfType(type);
-    n->doc = &from_;
     return n;
   }
   void add(EntityNode& n, int code, std::string_view value) { n.rec.tags.push_back(from_.tag(code, value)); }

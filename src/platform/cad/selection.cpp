@@ -66,13 +66,13 @@ bool CompiledFilter::holds(const EntityNode& e, const Group& g) const {
   }
   // ASCII names are equal ignoring case exactly when their upper-case keys are:
   // the entity's index key answers without reading its group.
-  if (g.exact && e.asciiKey && e.indexKey && *e.indexKey == *exactName_) return true;
+  if (g.exact && e.asciiKey && e.indexKey && *e.doc()->groupTwoKeys[e.indexKey - 1] == *exactName_) return true;
   const WildcardPattern& pattern = std::get<WildcardPattern>(g.value);
   if (g.code == 100) return e.hasClass([&](std::string_view c) { return pattern.matches(c); });
   if (g.code == 0) return pattern.matches(e.rec.type());
   if (auto raw = e.raw(g.code)) {
     if (dxf::TextCodec::readsAsIs(*raw)) return pattern.matches(*raw);
-    return pattern.matches(e.doc->decode(*raw));
+    return pattern.matches(e.doc()->decode(*raw));
   }
   const auto fallback = defaultOf(g.code);
   return fallback && pattern.matches(*fallback);
@@ -169,11 +169,11 @@ void SelectionSetImpl::SelectOnScreen(const Filter& filter) {
         return;
       }
       case user::SelectionAnswer::Kind::Window: {
-        const SpaceImpl* model = d_->spaces.model.get();
+        const std::uint32_t model = d_->spaces.model->id();
         BlockBoxes blocks;
         addEach(candidates(f), [&](const EntityNode& e) {
           // The filter first: it is cheaper than the geometry.
-          return !e.gone && e.space == model && f.matches(e) && insideWindow(e, a.corner1, a.corner2, blocks);
+          return !e.gone && e.spaceId == model && f.matches(e) && insideWindow(e, a.corner1, a.corner2, blocks);
         });
         return;
       }

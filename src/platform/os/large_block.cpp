@@ -43,24 +43,34 @@ LargeBlock LargeBlock::adopt(std::byte* data, std::size_t bytes) noexcept {
 }
 
 LargeBlock::LargeBlock(std::size_t bytes, std::size_t hugeFrom) {
-  if (bytes == 0) return;
   const bool huge = bytes >= std::max(hugeFrom, kHugePage);
+  map(bytes, huge ? kHugePage : pageSize(), huge);
+}
+
+LargeBlock LargeBlock::aligned(std::size_t bytes, std::size_t alignment) {
+  LargeBlock block;
+  const bool huge = bytes >= kHugeFrom;
+  block.map(bytes, std::max({alignment, pageSize(), huge ? kHugePage : 0}), huge);
+  return block;
+}
+
+void LargeBlock::map(std::size_t bytes, std::size_t alignment, bool huge) {
+  if (bytes == 0) return;
   const std::size_t size = mappedSize(bytes);
-  // A huge block is mapped with room to spare, and the spare cut off both ends.
-  const std::size_t mapped = huge ? size + kHugePage : size;
-  void* at = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  // An aligned block is mapped with room to spare, and the spare cut off both ends.
+  const std::size_t spare = alignment > pageSize() ? alignment : 0;
+  void* at = ::mmap(nullptr, size + spare, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (at == MAP_FAILED) throw std::bad_alloc();
   auto* first = static_cast<std::byte*>(at);
-  if (huge) {
+  if (spare) {
     const auto address = reinterpret_cast<std::uintptr_t>(first);
-    auto* aligned = first + (roundUp(address, kHugePage) - address);
+    auto* aligned = first + (roundUp(address, alignment) - address);
     if (aligned != first) ::munmap(first, static_cast<std::size_t>(aligned - first));
-    if (const std::size_t tail = mapped - size - static_cast<std::size_t>(aligned - first))
-      ::munmap(aligned + size, tail);
+    if (const std::size_t tail = spare - static_cast<std::size_t>(aligned - first)) ::munmap(aligned + size, tail);
     first = aligned;
-    // Only advice: without huge pages the block works all the same.
-    (void)::madvise(first, size, MADV_HUGEPAGE);
   }
+  // Only advice: without huge pages the block works all the same.
+  if (huge) (void)::madvise(first, size, MADV_HUGEPAGE);
   data_ = first;
   size_ = size;
 #ifdef QUILL_LEAK_CHECKED

@@ -24,6 +24,8 @@ class LargeBlock {
   // it is aligned for huge pages: a block written whole at once (a file's bytes)
   // gains from them from one huge page on.
   explicit LargeBlock(std::size_t bytes, std::size_t hugeFrom = kHugeFrom);
+  // The same, its address a multiple of `alignment` (a power of two up to a huge page).
+  static LargeBlock aligned(std::size_t bytes, std::size_t alignment);
   ~LargeBlock() { release(); }
   LargeBlock(LargeBlock&& other) noexcept
       : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
@@ -50,6 +52,7 @@ class LargeBlock {
 
  private:
   static std::size_t mappedSize(std::size_t bytes);
+  void map(std::size_t bytes, std::size_t alignment, bool huge);
   void release() noexcept;
 
   std::byte* data_ = nullptr;
