@@ -40,25 +40,90 @@ Tag tag(int code, std::string_view v) {
 TEST(TagList, ARunStaysInItsStoreUntilItGrows) {
   TagStore store;
   const std::vector<Tag> read{tag(0, "LINE"), tag(8, "0"), tag(10, "1.0")};
-  TagList tags(store.store(read), read.size());
-  const Tag* run = tags.begin();
-  tags[1] = tag(8, "WALLS");  // replaced in place
-  tags.erase(tags.begin() + 2);
-  EXPECT_EQ(tags.begin(), run);
+  Tag* const run = store.store(read);
+  TagList tags(run, read.size());
+  tags.set(1, tag(8, "WALLS"));  // replaced in place
+  tags.erase(2);
+  EXPECT_TRUE(tags.inStore());
+  EXPECT_EQ(tags.storeRun().data(), run);
   EXPECT_EQ(texts(tags), (std::vector<std::string>{"0=LINE", "8=WALLS"}));
 
-  tags.insert(tags.begin() + 1, tag(5, "1A"));
+  tags.insert(1, tag(5, "1A"));
   tags.push_back(tags[0]);  // a tag of its own list
-  EXPECT_NE(tags.begin(), run);
+  EXPECT_FALSE(tags.inStore());
   EXPECT_EQ(texts(tags), (std::vector<std::string>{"0=LINE", "5=1A", "8=WALLS", "0=LINE"}));
   EXPECT_EQ(run[0].value(), "LINE");  // the store's run is left as it was
+  EXPECT_EQ(run[1].value(), "WALLS");
 
   TagList copy = tags;  // a copy of its own
-  copy[0] = tag(0, "ARC");
+  copy.set(0, tag(0, "ARC"));
   EXPECT_EQ(tags[0].value(), "LINE");
   TagList moved = std::move(copy);
   EXPECT_EQ(moved[0].value(), "ARC");
   EXPECT_EQ(TagList(std::vector<Tag>{}).size(), 0u);
+}
+
+// Tags read from a text are packed when their values lie within 64 KiB of the
+// first and fit a tag: the list reads the same, and a write unpacks it first.
+TEST(TagList, PackedTagsReadAsTheyWereAndUnpackOnAWrite) {
+  const std::string text = "  0\nINSERT\n  5\n1F\n  8\nWALLS\n  2\nBORNE\n 10\n1.5\n 20\n-2.25\n1071\n7\n  9\n\n";
+  const std::string_view v(text);
+  const std::vector<Tag> read{tag(0, v.substr(4, 6)),  tag(5, v.substr(15, 2)),  tag(8, v.substr(22, 5)),
+                              tag(2, v.substr(32, 5)), tag(10, v.substr(42, 3)), tag(20, v.substr(50, 5)),
+                              tag(1071, v.substr(61, 1)), tag(9, v.substr(67, 0))};
+  ASSERT_EQ(read[6].value(), "7");
+  for (std::size_t n : {4u, 5u, 8u}) {
+    const std::vector<Tag> first(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(n));
+    TagStore store;
+    Tag* const run = store.store(first);
+    auto packed = TagList::pack(run, n);
+    ASSERT_TRUE(packed) << n;
+    EXPECT_TRUE(packed->inStore());
+    EXPECT_EQ(packed->storeRun().size(), TagList::packedUnits(n));
+    ASSERT_EQ(packed->size(), n);
+    for (std::size_t i = 0; i < n; ++i) {
+      EXPECT_EQ((*packed)[i], first[i]) << n << " " << i;  // the same text at the same place
+      EXPECT_EQ(packed->code(i), first[i].code());
+    }
+    EXPECT_TRUE(std::equal(packed->begin(), packed->end(), first.begin(), first.end()));
+
+    TagList changed = *packed;
+    changed.set(1, tag(5, "20"));
+    EXPECT_FALSE(changed.inStore());
+    EXPECT_EQ(texts(changed)[1], "5=20");
+    EXPECT_EQ((*packed)[1].value(), "1F");
+    TagList shorter = *std::move(packed);
+    shorter.erase(0);
+    EXPECT_EQ(shorter.size(), n - 1);
+    EXPECT_EQ(shorter[0], first[1]);
+  }
+
+  // Not packed: too few to gain, a value too long (kept in an arena), too far or
+  // before the first.
+  TagStore store;
+  TextArena arena;
+  const std::string far(70000, 'x');
+  const std::vector<std::vector<Tag>> unpacked{
+      {read[0], read[1], read[2]},
+      {read[0], read[1], read[2], arena.tag(1, std::string(31, 'x'))},
+      {tag(0, std::string_view(far).substr(0, 1)), read[1], read[2], tag(8, std::string_view(far).substr(69999))},
+      {read[1], read[0], read[2], read[3]},
+      {read[0], read[1], read[2], Tag::packed(2046, v.substr(61, 1))},
+  };
+  for (std::size_t k = 0; k < unpacked.size(); ++k) {
+    const std::vector<Tag>& tags = unpacked[k];
+    Tag* const run = store.store(tags);
+    if (k == 3) {  // before the first: packs only in its order
+      EXPECT_FALSE(TagList::pack(run, tags.size()));
+      continue;
+    }
+    if (k == 4) {  // the largest code a packed tag keeps
+      EXPECT_TRUE(TagList::pack(run, tags.size()));
+      continue;
+    }
+    EXPECT_FALSE(TagList::pack(run, tags.size())) << k;
+    EXPECT_EQ(texts(TagList(run, tags.size())), texts(TagList(tags))) << k;  // left as it was
+  }
 }
 
 TEST(TagStore, RunsOfEveryLengthStayWholeAcrossChunks) {
@@ -229,7 +294,7 @@ TEST(WriteRecords, BatchesOnThreadsWriteWhatOneThreadWrites) {
     const std::size_t prefix = records.front().begin;  // a byte-order mark, which the caller hands on
     // Some written from their tags: changed, or as read; some left out.
     for (std::size_t i = 0; i < records.size(); i += 7) records[i].dirty = true;
-    for (std::size_t i = 3; i < records.size(); i += 11) records[i].tags[records[i].tags.size() - 1] = arena.tag(8, "WALLS");
+    for (std::size_t i = 3; i < records.size(); i += 11) records[i].tags.set(records[i].tags.size() - 1, arena.tag(8, "WALLS"));
     records.back().dirty = false;
     records.push_back(records[5]);  // a record after the last one, which may lack its line end
     records.back().dirty = true;

@@ -59,7 +59,7 @@ NodePtr newEntity(DrawingData& d, Kind kind, const std::vector<dxf::Tag>& tags, 
   return n;
 }
 
-bool sameGroups(std::span<const dxf::Tag> a, std::span<const dxf::Tag> b) {
+bool sameGroups(const dxf::TagList& a, const std::vector<dxf::Tag>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 

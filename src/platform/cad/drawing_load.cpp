@@ -43,7 +43,7 @@ void DrawingData::setHeaderValue(std::string_view name, int code, std::string_vi
   auto it = tables.headerVars.find(std::string(name));
   if (it != tables.headerVars.end()) {
     if (tables.header->tags[it->second].value() == value) return;
-    tables.header->tags[it->second] = tag(code, value);
+    tables.header->tags.set(std::size_t(it->second), tag(code, value));
   } else {
     tables.header->tags.push_back(tag(9, name));
     tables.header->tags.push_back(tag(code, value));
@@ -352,8 +352,8 @@ void Loader::handles() {
   const std::uint64_t firstFree = d_.handles.next;
   for (Repeat& r : repeats_) {
     const std::uint64_t h = d_.takeHandle();
-    dxf::Tag& t = r.rec->tags[static_cast<std::size_t>(r.tag)];
-    t = d_.tag(t.code(), dxf::formatHandle(h));
+    const auto i = static_cast<std::size_t>(r.tag);
+    r.rec->tags.set(i, d_.tag(r.rec->tags.code(i), dxf::formatHandle(h)));
     r.rec->dirty = true;
     if (r.node) {
       r.node->handleValue = h;

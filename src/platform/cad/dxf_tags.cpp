@@ -225,6 +225,16 @@ std::span<Tag> TagStore::close() {
   return run;
 }
 
+TagList TagStore::closeRecord() {
+  const std::span<Tag> run = close();
+  if (auto packed = TagList::pack(run.data(), run.size())) {
+    // What packing freed is the next run's.
+    used_ = runStart_ = static_cast<std::size_t>(run.data() - top_) + TagList::packedUnits(run.size());
+    return *std::move(packed);
+  }
+  return {run.data(), run.size()};
+}
+
 Tag* TagStore::store(std::span<const Tag> tags) {
   if (tags.empty()) return nullptr;
   settleFreed();
@@ -243,32 +253,73 @@ Tag* TagStore::store(std::span<const Tag> tags) {
   return close().data();
 }
 
+std::optional<TagList> TagList::pack(Tag* run, std::size_t size) {
+  if (packedUnits(size) >= size) return std::nullopt;
+  const char* const base = run[0].value().data();
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::string_view v = run[i].value();
+    const int code = run[i].code();
+    if (v.data() < base || v.data() - base > 0xFFFF || v.size() > kSizeMask - 1 || code < 0 ||
+        code >= static_cast<int>(kCodeMask))
+      return std::nullopt;
+  }
+  // In place, front to back: word i lands on a tag already read, once the
+  // first two are kept aside (the address takes the first's place, and word 0
+  // half the second's).
+  const Tag first = run[0];
+  const Tag second = run[1];
+  std::memcpy(static_cast<void*>(run), &base, sizeof base);
+  auto* words = reinterpret_cast<std::uint32_t*>(run + 1);
+  for (std::size_t i = 0; i < size; ++i) {
+    const Tag t = i == 0 ? first : i == 1 ? second : run[i];
+    const std::string_view v = t.value();
+    words[i] = static_cast<std::uint32_t>(v.data() - base) << kOffsetShift |
+               static_cast<std::uint32_t>(t.code()) << kSizeBits | static_cast<std::uint32_t>(v.size());
+  }
+  if (size % 2) words[size] = 0;
+  TagList list(run, size);
+  list.capacity_ = kPacked;
+  return list;
+}
+
+void TagList::unpack() {
+  TagList own;
+  own.reserve(std::max<std::size_t>(size_, 1));
+  for (std::size_t i = 0; i < size_; ++i) own.full()[i] = (*this)[i];
+  own.size_ = size_;
+  swap(own);
+}
+
 void TagList::reserve(std::size_t capacity) {
-  if (capacity <= capacity_) return;  // storage of its own, large enough
+  if (packed()) unpack();
+  if (ownsStorage() && capacity <= capacity_) return;  // storage of its own, large enough
   capacity = std::max<std::size_t>({capacity, size_, 1});
   Tag* grown = std::allocator<Tag>().allocate(capacity);
-  std::uninitialized_copy(data_, data_ + size_, grown);
-  if (capacity_) std::allocator<Tag>().deallocate(data_, capacity_);
+  std::uninitialized_copy(full(), full() + size_, grown);
+  if (ownsStorage()) std::allocator<Tag>().deallocate(full(), capacity_);
   data_ = grown;
   capacity_ = static_cast<std::uint32_t>(capacity);
 }
 
-Tag* TagList::insert(const Tag* at, const Tag* first, const Tag* last) {
-  const auto index = static_cast<std::size_t>(at - data_);
-  const auto count = static_cast<std::size_t>(last - first);
-  // A run of a store has no room after it; the tags move to storage of their own.
-  if (size_ + count > capacity_) reserve(std::max<std::size_t>(size_ + count, size_ + size_ / 2 + 4));
-  std::copy_backward(data_ + index, data_ + size_, data_ + size_ + count);
-  std::copy(first, last, data_ + index);
-  size_ += static_cast<std::uint32_t>(count);
-  return data_ + index;
+void TagList::set(std::size_t i, Tag tag) {
+  if (packed()) unpack();
+  full()[i] = tag;
 }
 
-Tag* TagList::erase(const Tag* at) {
-  const auto index = static_cast<std::size_t>(at - data_);
-  std::copy(data_ + index + 1, data_ + size_, data_ + index);
+void TagList::insert(std::size_t at, Tag tag) {
+  // A run of a store has no room after it; the tags move to storage of their own.
+  if (!ownsStorage() || size_ + 1 > capacity_) reserve(std::max<std::size_t>(size_ + 1, size_ + size_ / 2 + 4));
+  Tag* const tags = full();
+  std::copy_backward(tags + at, tags + size_, tags + size_ + 1);
+  tags[at] = tag;
+  ++size_;
+}
+
+void TagList::erase(std::size_t at) {
+  if (packed()) unpack();
+  Tag* const tags = full();
+  std::copy(tags + at + 1, tags + size_, tags + at);
   --size_;
-  return data_ + index;
 }
 
 std::string_view Record::type() const {
@@ -278,7 +329,7 @@ std::string_view Record::type() const {
 
 int Record::find(int code, std::size_t from) const {
   for (std::size_t i = from; i < tags.size(); ++i)
-    if (tags[i].code() == code) return static_cast<int>(i);
+    if (tags.code(i) == code) return static_cast<int>(i);
   return -1;
 }
 
@@ -534,9 +585,8 @@ bool RecordReader::shortCode(int& code) {
 // The record's tags are the store's open run.
 void RecordReader::flush(std::size_t end) {
   if (store_.openSize() == 0) return;
-  const std::span<Tag> run = store_.close();
   Record& r = records.emplace_back();
-  r.tags = TagList(run.data(), run.size());
+  r.tags = store_.closeRecord();
   r.begin = recordBegin_;
   r.end = static_cast<std::uint32_t>(end);
   r.line = recordLine_;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/os/large_block.h"
@@ -29,6 +31,9 @@ namespace cad::dxf {
 class Tag {
  public:
   Tag() = default;
+  Tag(const Tag&) = default;
+  // Only to a tag that stays: a list's tags are read as copies, which a write would miss.
+  Tag& operator=(const Tag&) & = default;
 
   int code() const {
     const auto c = static_cast<int>((word_ >> kSizeBits) & kCodeMask);
@@ -73,7 +78,7 @@ class Tag {
 
   std::uint64_t word_ = 0;
 };
-static_assert(sizeof(Tag) == 8);
+static_assert(sizeof(Tag) == 8 && std::is_trivially_copyable_v<Tag>);
 
 // Texts written by the engine, at addresses that stay put for the drawing's life.
 class TextArena {
@@ -97,6 +102,8 @@ class TextArena {
   std::size_t capacity_ = 0;
 };
 
+class TagList;
+
 // Runs of tags that stay put for the drawing's life: the tags of every record
 // read, and of every record made, without a block of memory of each record's own.
 class TagStore {
@@ -115,6 +122,8 @@ class TagStore {
   }
   std::size_t openSize() const { return used_ - runStart_; }
   std::span<Tag> close();
+  // The open run as a record's tags, packed when it can be (TagList::pack).
+  TagList closeRecord();
   // Takes over `other`'s runs, which stay where they are; adds go on after its
   // last. Neither may have an open run.
   void adopt(TagStore&& other);
@@ -137,13 +146,50 @@ class TagStore {
   std::size_t runStart_ = 0;
 };
 
-// A record's tags: a run of a TagStore as read or made, or, once tags are added,
-// storage of their own. Replacing or removing a tag keeps it where it is.
+// A record's tags, in one of three forms that read the same:
+//  - a run of a TagStore, a word a tag, as made (or read, for some records);
+//  - a packed run of a TagStore, as most records read are: the address of the
+//    first value, then half a word a tag (its code and size, and its value's
+//    distance from the first, up to 64 KiB);
+//  - storage of its own, once it grew, or for a copy.
+// Replacing or removing a tag of a run keeps it where it is; a packed run is
+// first unpacked into storage of its own.
 class TagList {
  public:
+  class const_iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using iterator_concept = std::random_access_iterator_tag;
+    using value_type = Tag;
+    using difference_type = std::ptrdiff_t;
+    using reference = Tag;
+    using pointer = void;
+
+    const_iterator() = default;
+    const_iterator(const TagList* list, std::size_t i) : list_(list), i_(i) {}
+    Tag operator*() const { return (*list_)[i_]; }
+    Tag operator[](difference_type n) const { return (*list_)[i_ + static_cast<std::size_t>(n)]; }
+    const_iterator& operator++() { return ++i_, *this; }
+    const_iterator operator++(int) { return {list_, i_++}; }
+    const_iterator& operator--() { return --i_, *this; }
+    const_iterator operator--(int) { return {list_, i_--}; }
+    const_iterator& operator+=(difference_type n) { return i_ += static_cast<std::size_t>(n), *this; }
+    const_iterator& operator-=(difference_type n) { return i_ -= static_cast<std::size_t>(n), *this; }
+    friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
+    friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
+    friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
+    friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+      return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.i_ == b.i_; }
+    friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.i_ <=> b.i_; }
+
+   private:
+    const TagList* list_ = nullptr;
+    std::size_t i_ = 0;
+  };
   using value_type = Tag;
-  using iterator = Tag*;
-  using const_iterator = const Tag*;
+  using iterator = const_iterator;
 
   TagList() = default;
   TagList(Tag* run, std::size_t size) : data_(run), size_(static_cast<std::uint32_t>(size)) {}
@@ -155,7 +201,7 @@ class TagList {
     return *this;
   }
   ~TagList() {
-    if (capacity_) std::allocator<Tag>().deallocate(data_, capacity_);
+    if (ownsStorage()) std::allocator<Tag>().deallocate(full(), capacity_);
   }
   void swap(TagList& other) noexcept {
     std::swap(data_, other.data_);
@@ -163,40 +209,71 @@ class TagList {
     std::swap(capacity_, other.capacity_);
   }
 
+  // Packs the `size` tags of `run` in place when they can be, into the run's
+  // first units; the run's other units are then free. nullopt when they cannot
+  // be packed, or it would save nothing.
+  static std::optional<TagList> pack(Tag* run, std::size_t size);
+  // Units (of a Tag's size) a packed run of `size` tags takes.
+  static constexpr std::size_t packedUnits(std::size_t size) { return 1 + (size + 1) / 2; }
+
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  Tag& operator[](std::size_t i) { return data_[i]; }
-  const Tag& operator[](std::size_t i) const { return data_[i]; }
-  Tag& front() { return data_[0]; }
-  const Tag& front() const { return data_[0]; }
-  Tag& back() { return data_[size_ - 1]; }
-  const Tag& back() const { return data_[size_ - 1]; }
-  Tag* begin() { return data_; }
-  Tag* end() { return data_ + size_; }
-  const Tag* begin() const { return data_; }
-  const Tag* end() const { return data_ + size_; }
-  operator std::span<const Tag>() const { return {data_, size_}; }  // NOLINT: a view
+  Tag operator[](std::size_t i) const {
+    if (!packed()) [[unlikely]]
+      return full()[i];
+    const std::uint32_t w = words()[i];
+    return Tag::packed(static_cast<int>((w >> kSizeBits) & kCodeMask),
+                       std::string_view(base() + (w >> kOffsetShift), w & kSizeMask));
+  }
+  int code(std::size_t i) const {
+    if (!packed()) [[unlikely]]
+      return full()[i].code();
+    return static_cast<int>((words()[i] >> kSizeBits) & kCodeMask);
+  }
+  Tag front() const { return (*this)[0]; }
+  Tag back() const { return (*this)[size_ - 1]; }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size_}; }
 
-  void push_back(Tag tag) { insert(end(), tag); }
-  Tag* insert(const Tag* at, Tag tag) { return insert(at, &tag, &tag + 1); }  // a copy: may be one of ours
-  Tag* insert(const Tag* at, const Tag* first, const Tag* last);
-  Tag* erase(const Tag* at);
+  void set(std::size_t i, Tag tag);
+  void push_back(Tag tag) { insert(size_, tag); }
+  void insert(std::size_t at, Tag tag);
+  void erase(std::size_t at);
   template <class It>
   void assign(It first, It last) {
     clear();
     if (first == last) return;
     reserve(static_cast<std::size_t>(std::distance(first, last)));
-    for (; first != last; ++first) data_[size_++] = *first;
+    for (; first != last; ++first) full()[size_++] = *first;
   }
   void reserve(std::size_t capacity);
   void clear() { size_ = 0; }
-  // True while the tags are a run of a store, not storage of their own.
-  bool inStore() const { return capacity_ == 0 && data_ != nullptr; }
+  // True while the tags are a run of a store, packed or not, not storage of their own.
+  bool inStore() const { return !ownsStorage() && data_ != nullptr; }
+  // The units of the store it takes, while inStore().
+  std::span<Tag> storeRun() const { return {full(), packed() ? packedUnits(size_) : size_}; }
 
  private:
-  Tag* data_ = nullptr;
+  static constexpr std::uint32_t kPacked = 0xFFFFFFFF;  // as the capacity
+  static constexpr int kSizeBits = 5;
+  static constexpr int kOffsetShift = 16;
+  static constexpr std::uint32_t kSizeMask = (1u << kSizeBits) - 1;
+  static constexpr std::uint32_t kCodeMask = (1u << (kOffsetShift - kSizeBits)) - 1;
+
+  bool packed() const { return capacity_ == kPacked; }
+  bool ownsStorage() const { return capacity_ != 0 && capacity_ != kPacked; }
+  Tag* full() const { return static_cast<Tag*>(data_); }
+  const char* base() const {
+    const char* at;
+    std::memcpy(&at, data_, sizeof at);
+    return at;
+  }
+  const std::uint32_t* words() const { return reinterpret_cast<const std::uint32_t*>(full() + 1); }
+  void unpack();  // into storage of its own
+
+  void* data_ = nullptr;
   std::uint32_t size_ = 0;
-  std::uint32_t capacity_ = 0;  // of storage of its own, held in data_; 0 while the tags are a run of a store
+  std::uint32_t capacity_ = 0;  // of storage of its own; 0 for a run of a store, kPacked for a packed one
 };
 
 struct Record {

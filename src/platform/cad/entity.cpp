@@ -209,7 +209,7 @@ void EntityNode::setRaw(int code, std::string_view value, std::string_view subcl
   ++d.edits;
   if (decidesObjectName(code)) objectNameId = 0;
   if (const int i = find(code); i >= 0) {
-    t[i] = tag;
+    t.set(std::size_t(i), tag);
     return;
   }
   // The range of the subclass that takes the group.
@@ -241,7 +241,7 @@ void EntityNode::setRaw(int code, std::string_view value, std::string_view subcl
   while (at < end && at > begin && t[at - 1].code() >= 10 && t[at - 1].code() < 30 &&
          t[at].code() == t[at - 1].code() + 10)
     ++at;
-  t.insert(t.begin() + static_cast<std::ptrdiff_t>(at), tag);
+  t.insert(at, tag);
 }
 
 void EntityNode::setReal(int code, double value, std::string_view subclass) {
@@ -251,25 +251,25 @@ void EntityNode::setReal(int code, double value, std::string_view subclass) {
 void EntityNode::setPoint(int code, const Point& p, std::string_view subclass) {
   DrawingData& d = *doc();
   if (find(code) >= 0 && find(code + 10) == find(code) + 1) {
-    const int i = find(code);
+    const auto i = std::size_t(find(code));
     auto& t = rec.tags;
-    t[i] = d.tag(code, dxf::formatReal(p.x));
-    t[i + 1] = d.tag(code + 10, dxf::formatReal(p.y));
-    if (std::size_t(i) + 2 < t.size() && t[i + 2].code() == code + 20) t[i + 2] = d.tag(code + 20, dxf::formatReal(p.z));
-    else if (!d.r12 || p.z != 0) t.insert(t.begin() + i + 2, d.tag(code + 20, dxf::formatReal(p.z)));
+    t.set(i, d.tag(code, dxf::formatReal(p.x)));
+    t.set(i + 1, d.tag(code + 10, dxf::formatReal(p.y)));
+    if (i + 2 < t.size() && t.code(i + 2) == code + 20) t.set(i + 2, d.tag(code + 20, dxf::formatReal(p.z)));
+    else if (!d.r12 || p.z != 0) t.insert(i + 2, d.tag(code + 20, dxf::formatReal(p.z)));
     rec.dirty = true;
     ++d.edits;
     return;
   }
   setReal(code, p.x, subclass);
-  const int i = find(code);
-  rec.tags.insert(rec.tags.begin() + i + 1, d.tag(code + 10, dxf::formatReal(p.y)));
-  rec.tags.insert(rec.tags.begin() + i + 2, d.tag(code + 20, dxf::formatReal(p.z)));
+  const auto i = std::size_t(find(code));
+  rec.tags.insert(i + 1, d.tag(code + 10, dxf::formatReal(p.y)));
+  rec.tags.insert(i + 2, d.tag(code + 20, dxf::formatReal(p.z)));
 }
 
 void EntityNode::removeGroup(int code) {
   if (const int i = find(code); i >= 0) {
-    rec.tags.erase(rec.tags.begin() + i);
+    rec.tags.erase(std::size_t(i));
     rec.dirty = true;
     if (DrawingData* d = doc()) ++d->edits;
     if (decidesObjectName(code)) objectNameId = 0;
@@ -486,7 +486,7 @@ void EntityNode::dropGroups() {
   // Only the name outlives the groups; one made from them keeps them.
   DrawingData* d = doc();
   if (!d || objectNameIndex() == kNameFromRecord) return;
-  if (rec.tags.inStore()) d->tagStore.recycle(rec.tags);
+  if (rec.tags.inStore()) d->tagStore.recycle(rec.tags.storeRun());
   rec.tags = dxf::TagList();
 }
 
@@ -701,7 +701,7 @@ void EntityNode::set(std::string_view m, const base::Value& v) {
     auto& t = rec.tags;
     for (std::size_t i = 1; i < t.size();) {
       if (t[i].code() == 101 || t[i].code() >= 1000) break;
-      if (t[i].code() == 3) t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
+      if (t.code(i) == 3) t.erase(i);
       else ++i;
     }
     std::size_t pos = 0;
@@ -713,9 +713,8 @@ void EntityNode::set(std::string_view m, const base::Value& v) {
       pos += len;
     }
     setRaw(1, std::string_view(enc).substr(pos), sub);
-    const int at = find(1);
-    for (std::size_t k = 0; k < chunks.size(); ++k)
-      t.insert(t.begin() + at + static_cast<std::ptrdiff_t>(k), doc()->tag(3, chunks[k]));
+    const auto at = std::size_t(find(1));
+    for (std::size_t k = 0; k < chunks.size(); ++k) t.insert(at + k, doc()->tag(3, chunks[k]));
     return;
   }
   noMember();

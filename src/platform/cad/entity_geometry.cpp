@@ -63,7 +63,7 @@ geom::Ellipse ellipse(const EntityNode& e) {
 
 // Reads groups in order; stops (and stays) at the first one that does not fit.
 struct Cursor {
-  std::span<const dxf::Tag> t;
+  const dxf::TagList& t;
   std::size_t i;
   bool ok = true;
   double take(int code) {
