@@ -255,27 +255,28 @@ Tag* TagStore::store(std::span<const Tag> tags) {
 
 std::optional<TagList> TagList::pack(Tag* run, std::size_t size) {
   if (packedUnits(size) >= size) return std::nullopt;
-  const char* const base = run[0].value().data();
+  // A tag that is not spilled has the code and size a packed one keeps.
+  constexpr std::uint64_t kSpilled = kLowBits;
+  const std::uint64_t base = run[0].word_ >> Tag::kAddressShift;
+  std::uint64_t misfits = 0;  // without a branch a tag, which the compiler may vectorise
   for (std::size_t i = 0; i < size; ++i) {
-    const std::string_view v = run[i].value();
-    const int code = run[i].code();
-    if (v.data() < base || v.data() - base > 0xFFFF || v.size() > kSizeMask - 1 || code < 0 ||
-        code >= static_cast<int>(kCodeMask))
-      return std::nullopt;
+    const std::uint64_t w = run[i].word_;
+    misfits |= (((w >> Tag::kAddressShift) - base) >> kOffsetShift) | ((w & kLowBits) == kSpilled);
   }
+  if (misfits) return std::nullopt;
   // In place, front to back: word i lands on a tag already read, once the
   // first two are kept aside (the address takes the first's place, and word 0
   // half the second's).
-  const Tag first = run[0];
-  const Tag second = run[1];
+  const auto packedWord = [base](std::uint64_t w) {
+    return static_cast<std::uint32_t>(((w >> Tag::kAddressShift) - base) << kOffsetShift | (w & kLowBits));
+  };
+  const std::uint32_t first = packedWord(run[0].word_);
+  const std::uint32_t second = packedWord(run[1].word_);
   std::memcpy(static_cast<void*>(run), &base, sizeof base);
   auto* words = reinterpret_cast<std::uint32_t*>(run + 1);
-  for (std::size_t i = 0; i < size; ++i) {
-    const Tag t = i == 0 ? first : i == 1 ? second : run[i];
-    const std::string_view v = t.value();
-    words[i] = static_cast<std::uint32_t>(v.data() - base) << kOffsetShift |
-               static_cast<std::uint32_t>(t.code()) << kSizeBits | static_cast<std::uint32_t>(v.size());
-  }
+  words[0] = first;
+  words[1] = second;
+  for (std::size_t i = 2; i < size; ++i) words[i] = packedWord(run[i].word_);
   if (size % 2) words[size] = 0;
   TagList list(run, size);
   list.capacity_ = kPacked;

@@ -63,6 +63,7 @@ class Tag {
   }
 
  private:
+  friend class TagList;  // packs and unpacks the word
   static constexpr int kSizeBits = 5;
   static constexpr int kCodeBits = 11;
   static constexpr int kAddressShift = kSizeBits + kCodeBits;
@@ -222,13 +223,19 @@ class TagList {
     if (!packed()) [[unlikely]]
       return full()[i];
     const std::uint32_t w = words()[i];
-    return Tag::packed(static_cast<int>((w >> kSizeBits) & kCodeMask),
-                       std::string_view(base() + (w >> kOffsetShift), w & kSizeMask));
+    return Tag((base() + (w >> kOffsetShift)) << Tag::kAddressShift | (w & kLowBits));
   }
   int code(std::size_t i) const {
     if (!packed()) [[unlikely]]
       return full()[i].code();
-    return static_cast<int>((words()[i] >> kSizeBits) & kCodeMask);
+    return static_cast<int>((words()[i] >> Tag::kSizeBits) & Tag::kCodeMask);
+  }
+  std::string_view value(std::size_t i) const {
+    if (!packed()) [[unlikely]]
+      return full()[i].value();
+    const std::uint32_t w = words()[i];
+    return {reinterpret_cast<const char*>(base() + (w >> kOffsetShift)),  // NOLINT(performance-no-int-to-ptr)
+            w & Tag::kSizeMask};
   }
   Tag front() const { return (*this)[0]; }
   Tag back() const { return (*this)[size_ - 1]; }
@@ -254,17 +261,16 @@ class TagList {
   std::span<Tag> storeRun() const { return {full(), packed() ? packedUnits(size_) : size_}; }
 
  private:
+  // A packed tag: the value's distance from the first's, then the tag's own code and size.
   static constexpr std::uint32_t kPacked = 0xFFFFFFFF;  // as the capacity
-  static constexpr int kSizeBits = 5;
-  static constexpr int kOffsetShift = 16;
-  static constexpr std::uint32_t kSizeMask = (1u << kSizeBits) - 1;
-  static constexpr std::uint32_t kCodeMask = (1u << (kOffsetShift - kSizeBits)) - 1;
+  static constexpr int kOffsetShift = Tag::kAddressShift;
+  static constexpr std::uint32_t kLowBits = (1u << kOffsetShift) - 1;
 
   bool packed() const { return capacity_ == kPacked; }
   bool ownsStorage() const { return capacity_ != 0 && capacity_ != kPacked; }
   Tag* full() const { return static_cast<Tag*>(data_); }
-  const char* base() const {
-    const char* at;
+  std::uint64_t base() const {  // the first value's address
+    std::uint64_t at;
     std::memcpy(&at, data_, sizeof at);
     return at;
   }

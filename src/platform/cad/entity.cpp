@@ -154,10 +154,10 @@ std::string nameKey(std::string_view utf8) {
 int EntityNode::find(int code) const {
   const auto& t = rec.tags;
   for (std::size_t i = 1; i < t.size(); ++i) {
-    const int c = t[i].code();
+    const int c = t.code(i);
     if (c == 101 || c >= 1000) return -1;
-    if (c == 102 && !t[i].value().empty() && t[i].value().front() == '{') {
-      while (i + 1 < t.size() && !(t[i + 1].code() == 102 && trimmed(t[i + 1].value()) == "}")) ++i;
+    if (c == 102 && !t.value(i).empty() && t.value(i).front() == '{') {
+      while (i + 1 < t.size() && !(t.code(i + 1) == 102 && trimmed(t.value(i + 1)) == "}")) ++i;
       ++i;
       continue;
     }
