@@ -98,32 +98,68 @@ TEST(TagList, PackedTagsReadAsTheyWereAndUnpackOnAWrite) {
     EXPECT_EQ(shorter[0], first[1]);
   }
 
-  // Not packed: too few to gain, a value too long (kept in an arena), too far or
-  // before the first.
-  TagStore store;
+  // Which runs pack: values within 32 KiB of each other (in any order) and of
+  // a tag's size, or common texts, wherever those lie.
   TextArena arena;
-  const std::string far(70000, 'x');
-  const std::vector<std::vector<Tag>> unpacked{
-      {read[0], read[1], read[2]},
-      {read[0], read[1], read[2], arena.tag(1, std::string(31, 'x'))},
-      {tag(0, std::string_view(far).substr(0, 1)), read[1], read[2], tag(8, std::string_view(far).substr(69999))},
-      {read[1], read[0], read[2], read[3]},
-      {read[0], read[1], read[2], Tag::packed(2046, v.substr(61, 1))},
+  const std::string far(40000, 'x');
+  const std::string_view f(far);
+  const auto common = [](int code, std::string_view value) { return tag(code, *commonText(value)); };
+  const struct {
+    const char* what;
+    std::vector<Tag> tags;
+    bool packs;
+  } cases[] = {
+      {"too few to gain", {read[0], read[1], read[2]}, false},
+      {"a value too long, spilled", {read[0], read[1], read[2], arena.tag(1, std::string(31, 'x'))}, false},
+      {"values 32 KiB apart", {tag(0, f.substr(0, 1)), read[1], tag(8, f.substr(32768, 1)), read[3]}, false},
+      {"values just within reach", {tag(0, f.substr(0, 1)), tag(5, f.substr(100, 2)), tag(8, f.substr(32767, 1)),
+                                    tag(2, f.substr(5, 3))}, true},
+      {"out of order", {read[1], read[0], read[2], read[3]}, true},
+      {"the largest code kept", {read[0], read[1], read[2], Tag::packed(2046, v.substr(61, 1))}, true},
+      {"common texts beside others", {common(0, "INSERT"), read[1], common(100, "AcDbEntity"), read[2],
+                                      common(66, "1"), common(1, "")}, true},
+      {"common texts only", {common(0, "SEQEND"), common(100, "AcDbEntity"), common(8, "0"), common(66, "1")}, true},
   };
-  for (std::size_t k = 0; k < unpacked.size(); ++k) {
-    const std::vector<Tag>& tags = unpacked[k];
-    Tag* const run = store.store(tags);
-    if (k == 3) {  // before the first: packs only in its order
-      EXPECT_FALSE(TagList::pack(run, tags.size()));
-      continue;
-    }
-    if (k == 4) {  // the largest code a packed tag keeps
-      EXPECT_TRUE(TagList::pack(run, tags.size()));
-      continue;
-    }
-    EXPECT_FALSE(TagList::pack(run, tags.size())) << k;
-    EXPECT_EQ(texts(TagList(run, tags.size())), texts(TagList(tags))) << k;  // left as it was
+  TagStore store;
+  for (const auto& c : cases) {
+    Tag* const run = store.store(c.tags);
+    const auto packed = TagList::pack(run, c.tags.size());
+    ASSERT_EQ(packed.has_value(), c.packs) << c.what;
+    const TagList list = packed ? *packed : TagList(run, c.tags.size());
+    ASSERT_EQ(list.size(), c.tags.size()) << c.what;
+    for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i], c.tags[i]) << c.what << " " << i;
+    EXPECT_EQ(store.storeRecord(c.tags).storeRun().size(),
+              c.packs ? TagList::packedUnits(c.tags.size()) : c.tags.size()) << c.what;
   }
+}
+
+// A value made just after a packed record's stays packed when it replaces one
+// of its tags; one from elsewhere unpacks it.
+TEST(TagList, AValueNearAPackedRecordsReplacesItsTagInPlace) {
+  TagStore store;
+  std::string texts(200, ' ');
+  const std::string_view t(texts);
+  const std::vector<Tag> made{tag(0, *commonText("ATTRIB")), tag(5, t.substr(0, 3)), tag(10, t.substr(3, 5)),
+                              tag(1, t.substr(8, 4)), tag(100, *commonText("AcDbAttribute"))};
+  TagList tags = store.storeRecord(made);
+  const Tag* const run = tags.storeRun().data();
+  ASSERT_EQ(tags.storeRun().size(), TagList::packedUnits(made.size()));
+  tags.set(3, tag(1, t.substr(150, 7)));
+  tags.set(4, tag(2, *commonText("LINE")));
+  EXPECT_EQ(tags.storeRun().data(), run);
+  EXPECT_EQ(tags[3], tag(1, t.substr(150, 7)));
+  EXPECT_EQ(tags[4].value(), "LINE");
+  EXPECT_EQ(tags[4].code(), 2);
+  tags.set(1, tag(5, "1F"));  // a literal, far away
+  EXPECT_FALSE(tags.inStore());
+  EXPECT_EQ(tags[1].value(), "1F");
+  EXPECT_EQ(tags[3], tag(1, t.substr(150, 7)));
+  EXPECT_EQ(tags[0].value(), "ATTRIB");
+
+  EXPECT_EQ(commonText("AcDbEntity")->data() - kCommonTexts, 22);
+  EXPECT_EQ(commonText("1")->data() - kCommonTexts, int(sizeof kCommonTexts) - 2);
+  EXPECT_FALSE(commonText("Entity"));  // a part of one is none
+  EXPECT_FALSE(commonText("INSERTS"));
 }
 
 TEST(TagStore, RunsOfEveryLengthStayWholeAcrossChunks) {

@@ -26,22 +26,27 @@ namespace {
 
 constexpr double kDegree = std::numbers::pi / 180;
 
-// Groups of a record being built, their texts in the drawing's arena.
+// Groups of a record being built, their texts in the drawing's arena. A record
+// whose texts are common ones or lie together (copied one after the other) keeps
+// its tags packed.
 struct TagList {
   DrawingData& d;
   std::vector<dxf::Tag>& tags;
-  void add(int code, std::string_view v) { tags.push_back(d.tag(code, v)); }
-  // A text that stays put for the drawing's life (a literal, the source's or the
-  // arena's), taken as it is.
-  void fixed(int code, std::string_view v) {
-    tags.push_back(d.arena.view(code, v));
+  void add(int code, std::string_view v) {
+    if (const auto common = dxf::commonText(v)) tags.push_back(dxf::Tag::packed(code, *common));
+    else tags.push_back(d.tag(code, v));
   }
+  // A text that stays put for the drawing's life (a common text, the source's or
+  // the arena's), taken as it is.
+  void fixed(int code, std::string_view v) { tags.push_back(d.arena.view(code, v)); }
   void copy(int code, const std::optional<std::string_view>& v) {
-    if (v) fixed(code, *v);
+    if (v) add(code, *v);
   }
+  // A copy of a text that is never a common one (a number, a handle).
+  void ownCopy(int code, std::string_view v) { tags.push_back(d.tag(code, v)); }
   void real(int code, double v) {
     dxf::RealText text;
-    add(code, dxf::formatReal(v, text));
+    ownCopy(code, dxf::formatReal(v, text));
   }
   void point(int code, const Point& p) {
     real(code, p.x);
@@ -52,7 +57,7 @@ struct TagList {
 
 NodePtr newEntity(DrawingData& d, Kind kind, const std::vector<dxf::Tag>& tags, std::uint64_t handle) {
   NodePtr n = d.newNode();
-  n->rec.tags = dxf::TagList(d.tagStore.store(tags), tags.size());
+  n->rec.tags = d.tagStore.storeRecord(tags);
   n->rec.dirty = true;
   n->kind = kind;
   n->handleValue = handle;
@@ -337,18 +342,18 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
       writesHandles || !r12 ? keep(dxf::formatHandle(handleValue, handleRoom)) : std::string_view();
   const std::string_view layer = layerText();
   TagList t{*this, buffer};
-  t.fixed(0, "INSERT");
+  t.fixed(0, dxf::common("INSERT"));
   if (writesHandles) t.fixed(5, handle);
   if (!r12) {
-    if (!space.ownerHandle.empty()) t.add(330, space.ownerHandle);
-    t.fixed(100, "AcDbEntity");
+    if (!space.ownerHandle.empty()) t.ownCopy(330, space.ownerHandle);
+    t.fixed(100, dxf::common("AcDbEntity"));
   }
-  if (space.paper()) t.fixed(67, "1");
-  t.fixed(8, layer);
-  if (currentColor != 256) t.add(62, std::to_string(currentColor));
-  if (!r12) t.fixed(100, "AcDbBlockReference");
-  if (!defs.empty()) t.fixed(66, "1");
-  t.fixed(2, def.rawName);
+  if (space.paper()) t.fixed(67, dxf::common("1"));
+  t.add(8, layer);
+  if (currentColor != 256) t.ownCopy(62, std::to_string(currentColor));
+  if (!r12) t.fixed(100, dxf::common("AcDbBlockReference"));
+  if (!defs.empty()) t.fixed(66, dxf::common("1"));
+  t.add(2, def.rawName);
   t.point(10, at);
   t.real(41, xs);
   t.real(42, ys);
@@ -363,20 +368,20 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
     const std::uint64_t h = takeHandle();
     buffer.clear();
     TagList a{*this, buffer};
-    a.fixed(0, "ATTRIB");
-    if (writesHandles) a.add(5, dxf::formatHandle(h, handleRoom));
+    a.fixed(0, dxf::common("ATTRIB"));
+    if (writesHandles) a.ownCopy(5, dxf::formatHandle(h, handleRoom));
     if (!r12) {
       a.fixed(330, handle);
-      a.fixed(100, "AcDbEntity");
+      a.fixed(100, dxf::common("AcDbEntity"));
     }
-    if (space.paper()) a.fixed(67, "1");
-    a.fixed(8, ad.layer.value_or("0"));
+    if (space.paper()) a.fixed(67, dxf::common("1"));
+    a.add(8, ad.layer.value_or("0"));
     a.copy(6, ad.lineType);
     a.copy(62, ad.color);
-    if (!r12) a.fixed(100, "AcDbText");
+    if (!r12) a.fixed(100, dxf::common("AcDbText"));
     a.point(10, pose.insertion);
     a.real(40, pose.height);
-    a.fixed(1, ad.text.value_or(""));
+    a.add(1, ad.text.value_or(""));
     auto tail = [&] {
       if (pose.rotation != 0) a.real(50, pose.rotation);
       if (pose.widthFactor) a.real(41, *pose.widthFactor);
@@ -388,14 +393,14 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
     };
     if (!r12) {
       tail();
-      a.fixed(100, "AcDbAttribute");
-      a.fixed(2, ad.tag.value_or(""));
-      a.fixed(70, ad.flags);
+      a.fixed(100, dxf::common("AcDbAttribute"));
+      a.add(2, ad.tag.value_or(""));
+      a.add(70, ad.flags);
       a.copy(73, ad.fieldLength);
       a.copy(74, ad.verticalR13);
     } else {
-      a.fixed(2, ad.tag.value_or(""));
-      a.fixed(70, ad.flags);
+      a.add(2, ad.tag.value_or(""));
+      a.add(70, ad.flags);
       a.copy(73, ad.fieldLength);
       tail();
       a.copy(74, ad.verticalR13);
@@ -407,14 +412,14 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
     const std::uint64_t h = takeHandle();
     buffer.clear();
     TagList s{*this, buffer};
-    s.fixed(0, "SEQEND");
-    if (writesHandles) s.add(5, dxf::formatHandle(h, handleRoom));
+    s.fixed(0, dxf::common("SEQEND"));
+    if (writesHandles) s.ownCopy(5, dxf::formatHandle(h, handleRoom));
     if (!r12) {
       s.fixed(330, handle);
-      s.fixed(100, "AcDbEntity");
+      s.fixed(100, dxf::common("AcDbEntity"));
     }
-    if (space.paper()) s.fixed(67, "1");
-    s.fixed(8, layer);
+    if (space.paper()) s.fixed(67, dxf::common("1"));
+    s.add(8, layer);
     NodePtr end = newEntity(*this, Kind::SeqEnd, buffer, h);
     ref->addChild(end.get());
   }
@@ -427,17 +432,17 @@ NodePtr DrawingData::addLine(SpaceImpl& space, const Point& a, const Point& b) {
   std::vector<dxf::Tag> buffer;
   buffer.reserve(24);
   TagList t{*this, buffer};
-  t.add(0, "LINE");
+  t.fixed(0, dxf::common("LINE"));
   dxf::HandleText handleRoom;
-  if (writesHandles) t.add(5, dxf::formatHandle(handle, handleRoom));
+  if (writesHandles) t.ownCopy(5, dxf::formatHandle(handle, handleRoom));
   if (!r12) {
-    if (!space.ownerHandle.empty()) t.add(330, space.ownerHandle);
-    t.add(100, "AcDbEntity");
+    if (!space.ownerHandle.empty()) t.ownCopy(330, space.ownerHandle);
+    t.fixed(100, dxf::common("AcDbEntity"));
   }
-  if (space.paper()) t.add(67, "1");
-  t.fixed(8, layerText());
-  if (currentColor != 256) t.add(62, std::to_string(currentColor));
-  if (!r12) t.add(100, "AcDbLine");
+  if (space.paper()) t.fixed(67, dxf::common("1"));
+  t.add(8, layerText());
+  if (currentColor != 256) t.ownCopy(62, std::to_string(currentColor));
+  if (!r12) t.fixed(100, dxf::common("AcDbLine"));
   t.point(10, a);
   t.point(11, b);
   NodePtr line = newEntity(*this, Kind::Line, buffer, handle);

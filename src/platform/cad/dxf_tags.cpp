@@ -235,52 +235,100 @@ TagList TagStore::closeRecord() {
   return {run.data(), run.size()};
 }
 
-Tag* TagStore::store(std::span<const Tag> tags) {
-  if (tags.empty()) return nullptr;
+Tag* TagStore::take(std::size_t size) {
   settleFreed();
-  const std::size_t n = tags.size();
-  if (const std::uint64_t holding = n <= kRecycledUpTo ? sizesHeld_ >> (n - 1) : 0) {
-    const std::size_t size = n + static_cast<std::size_t>(std::countr_zero(holding));
-    auto& runs = recycled_[size];
+  if (const std::uint64_t holding = size <= kRecycledUpTo ? sizesHeld_ >> (size - 1) : 0) {
+    const std::size_t held = size + static_cast<std::size_t>(std::countr_zero(holding));
+    auto& runs = recycled_[held];
     Tag* const run = runs.back();
     runs.pop_back();
-    if (runs.empty()) sizesHeld_ &= ~(std::uint64_t{1} << (size - 1));
-    std::copy(tags.begin(), tags.end(), run);
-    if (size - n >= kKeptFrom) keep(run + n, size - n);
+    if (runs.empty()) sizesHeld_ &= ~(std::uint64_t{1} << (held - 1));
+    if (held - size >= kKeptFrom) keep(run + size, held - size);
     return run;
   }
-  for (const Tag& t : tags) add(t);
+  for (std::size_t i = 0; i < size; ++i) add(Tag());
   return close().data();
 }
 
-std::optional<TagList> TagList::pack(Tag* run, std::size_t size) {
-  if (packedUnits(size) >= size) return std::nullopt;
-  // A tag that is not spilled has the code and size a packed one keeps.
-  constexpr std::uint64_t kSpilled = kLowBits;
-  const std::uint64_t base = run[0].word_ >> Tag::kAddressShift;
-  std::uint64_t misfits = 0;  // without a branch a tag, which the compiler may vectorise
-  for (std::size_t i = 0; i < size; ++i) {
-    const std::uint64_t w = run[i].word_;
-    misfits |= (((w >> Tag::kAddressShift) - base) >> kOffsetShift) | ((w & kLowBits) == kSpilled);
+Tag* TagStore::store(std::span<const Tag> tags) {
+  if (tags.empty()) return nullptr;
+  Tag* const run = take(tags.size());
+  std::copy(tags.begin(), tags.end(), run);
+  return run;
+}
+
+TagList TagStore::storeRecord(std::span<const Tag> tags) {
+  if (const auto base = TagList::packingBase(tags))
+    return TagList::packInto(tags, *base, take(TagList::packedUnits(tags.size())));
+  return {store(tags), tags.size()};
+}
+
+namespace {
+
+constexpr bool commonListIsKept() {
+  std::size_t at = 0;
+  for (std::string_view text : kCommonList) {
+    if (std::string_view(kCommonTexts + at, text.size()) != text) return false;
+    at += text.size();
   }
-  if (misfits) return std::nullopt;
-  // In place, front to back: word i lands on a tag already read, once the
-  // first two are kept aside (the address takes the first's place, and word 0
-  // half the second's).
-  const auto packedWord = [base](std::uint64_t w) {
-    return static_cast<std::uint32_t>(((w >> Tag::kAddressShift) - base) << kOffsetShift | (w & kLowBits));
-  };
-  const std::uint32_t first = packedWord(run[0].word_);
-  const std::uint32_t second = packedWord(run[1].word_);
-  std::memcpy(static_cast<void*>(run), &base, sizeof base);
-  auto* words = reinterpret_cast<std::uint32_t*>(run + 1);
+  return at + 1 == sizeof kCommonTexts;
+}
+static_assert(commonListIsKept());
+
+}  // namespace
+
+std::optional<std::uint32_t> TagList::packedWord(std::uint64_t word, std::uint64_t base) {
+  if ((word & kLowBits) == kLowBits) return std::nullopt;  // spilled: no code and size of its own
+  const std::uint64_t address = word >> Tag::kAddressShift;
+  if (address - commonBase() < sizeof kCommonTexts || address - base <= (kOffsetMask >> kOffsetShift))
+    return encode(word, base);
+  return std::nullopt;
+}
+
+std::optional<std::uint64_t> TagList::packingBase(std::span<const Tag> tags) {
+  if (packedUnits(tags.size()) >= tags.size()) return std::nullopt;
+  // Without a branch a tag where it can be: the lowest and highest address
+  // that is not a common text, and whether any tag is spilled.
+  std::uint64_t lowest = ~std::uint64_t{0};
+  std::uint64_t highest = 0;
+  bool spilled = false;
+  const std::uint64_t common = commonBase();
+  for (const Tag& t : tags) {
+    const std::uint64_t address = t.word_ >> Tag::kAddressShift;
+    const bool isCommon = address - common < sizeof kCommonTexts;
+    spilled |= (t.word_ & kLowBits) == kLowBits;
+    lowest = std::min(lowest, isCommon ? ~std::uint64_t{0} : address);
+    highest = std::max(highest, isCommon ? 0 : address);
+  }
+  if (spilled) return std::nullopt;
+  if (highest == 0) return commonBase();  // common texts only
+  if (highest - lowest > (kOffsetMask >> kOffsetShift)) return std::nullopt;
+  return lowest;
+}
+
+TagList TagList::packInto(std::span<const Tag> tags, std::uint64_t base, Tag* to) {
+  const std::size_t size = tags.size();
+  // Front to back, where the tags may be: word i lands on a tag already read,
+  // once the first two are worked out (the address takes the first's place,
+  // and word 0 half the second's).
+  const std::uint32_t first = encode(tags[0].word_, base);
+  const std::uint32_t second = encode(tags[1].word_, base);
+  std::memcpy(static_cast<void*>(to), &base, sizeof base);
+  auto* words = reinterpret_cast<std::uint32_t*>(to + 1);
   words[0] = first;
   words[1] = second;
-  for (std::size_t i = 2; i < size; ++i) words[i] = packedWord(run[i].word_);
+  for (std::size_t i = 2; i < size; ++i) words[i] = encode(tags[i].word_, base);
   if (size % 2) words[size] = 0;
-  TagList list(run, size);
+  TagList list(to, size);
   list.capacity_ = kPacked;
   return list;
+}
+
+std::optional<TagList> TagList::pack(Tag* run, std::size_t size) {
+  const std::span<const Tag> tags(run, size);
+  const auto base = packingBase(tags);
+  if (!base) return std::nullopt;
+  return packInto(tags, *base, run);
 }
 
 void TagList::unpack() {
@@ -303,7 +351,14 @@ void TagList::reserve(std::size_t capacity) {
 }
 
 void TagList::set(std::size_t i, Tag tag) {
-  if (packed()) unpack();
+  if (packed()) {
+    // A value made just after the record's lies near enough to stay packed.
+    if (const auto w = packedWord(tag.word_, base())) {
+      reinterpret_cast<std::uint32_t*>(full() + 1)[i] = *w;
+      return;
+    }
+    unpack();
+  }
   full()[i] = tag;
 }
 

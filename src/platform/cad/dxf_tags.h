@@ -103,6 +103,34 @@ class TextArena {
   std::size_t capacity_ = 0;
 };
 
+// Texts that the records the engine makes hold again and again, kept once for
+// the run: a packed tag names one of them by its place here, however far the
+// record's other values lie.
+inline constexpr std::string_view kCommonList[] = {
+    "INSERT", "ATTRIB", "SEQEND", "LINE", "AcDbEntity", "AcDbBlockReference", "AcDbText", "AcDbAttribute",
+    "AcDbLine", "0", "1"};
+inline constexpr char kCommonTexts[] =
+    "INSERT" "ATTRIB" "SEQEND" "LINE" "AcDbEntity" "AcDbBlockReference" "AcDbText" "AcDbAttribute" "AcDbLine" "01";
+
+// The copy of `text` among the common texts; nullopt when it is none of them.
+constexpr std::optional<std::string_view> commonText(std::string_view text) {
+  const std::string_view all(kCommonTexts, sizeof kCommonTexts - 1);
+  if (text.empty()) return all.substr(0, 0);  // an empty text anywhere is this one
+  // Most texts asked for are none: a number, a handle, a name. Their size or
+  // first byte says so before any comparison.
+  if (text.size() > 18 || (text.size() > 1 && text.front() != 'A' && text.front() != 'I' &&
+                           text.front() != 'S' && text.front() != 'L'))
+    return std::nullopt;
+  std::size_t at = 0;
+  for (std::string_view common : kCommonList) {
+    if (common == text) return all.substr(at, text.size());
+    at += common.size();
+  }
+  return std::nullopt;
+}
+// A common text, found as the program is built.
+consteval std::string_view common(std::string_view text) { return commonText(text).value(); }
+
 class TagList;
 
 // Runs of tags that stay put for the drawing's life: the tags of every record
@@ -125,12 +153,15 @@ class TagStore {
   std::span<Tag> close();
   // The open run as a record's tags, packed when it can be (TagList::pack).
   TagList closeRecord();
+  // A record's tags, copied as `store` does, packed when they can be.
+  TagList storeRecord(std::span<const Tag> tags);
   // Takes over `other`'s runs, which stay where they are; adds go on after its
   // last. Neither may have an open run.
   void adopt(TagStore&& other);
 
  private:
   void grow();  // a new chunk, with the open run moved into it
+  Tag* take(std::size_t size);  // a run of `size` tags to be written
   void settleFreed();  // what recycle gathered, into recycled_
   void keep(Tag* run, std::size_t size);
 
@@ -149,9 +180,10 @@ class TagStore {
 
 // A record's tags, in one of three forms that read the same:
 //  - a run of a TagStore, a word a tag, as made (or read, for some records);
-//  - a packed run of a TagStore, as most records read are: the address of the
-//    first value, then half a word a tag (its code and size, and its value's
-//    distance from the first, up to 64 KiB);
+//  - a packed run of a TagStore, as most records read or made are: the address
+//    of the first value, then half a word a tag (its code and size, and its
+//    value's distance from the first, up to 32 KiB, or its place among the
+//    common texts);
 //  - storage of its own, once it grew, or for a copy.
 // Replacing or removing a tag of a run keeps it where it is; a packed run is
 // first unpacked into storage of its own.
@@ -214,6 +246,11 @@ class TagList {
   // first units; the run's other units are then free. nullopt when they cannot
   // be packed, or it would save nothing.
   static std::optional<TagList> pack(Tag* run, std::size_t size);
+  // The first value's address when `tags` can be packed to gain room.
+  static std::optional<std::uint64_t> packingBase(std::span<const Tag> tags);
+  // `tags` packed into the packedUnits(tags.size()) units at `to`, which may be
+  // where the tags are.
+  static TagList packInto(std::span<const Tag> tags, std::uint64_t base, Tag* to);
   // Units (of a Tag's size) a packed run of `size` tags takes.
   static constexpr std::size_t packedUnits(std::size_t size) { return 1 + (size + 1) / 2; }
 
@@ -223,7 +260,7 @@ class TagList {
     if (!packed()) [[unlikely]]
       return full()[i];
     const std::uint32_t w = words()[i];
-    return Tag((base() + (w >> kOffsetShift)) << Tag::kAddressShift | (w & kLowBits));
+    return Tag(addressOf(w) << Tag::kAddressShift | (w & kLowBits));
   }
   int code(std::size_t i) const {
     if (!packed()) [[unlikely]]
@@ -234,7 +271,7 @@ class TagList {
     if (!packed()) [[unlikely]]
       return full()[i].value();
     const std::uint32_t w = words()[i];
-    return {reinterpret_cast<const char*>(base() + (w >> kOffsetShift)),  // NOLINT(performance-no-int-to-ptr)
+    return {reinterpret_cast<const char*>(addressOf(w)),  // NOLINT(performance-no-int-to-ptr)
             w & Tag::kSizeMask};
   }
   Tag front() const { return (*this)[0]; }
@@ -261,10 +298,28 @@ class TagList {
   std::span<Tag> storeRun() const { return {full(), packed() ? packedUnits(size_) : size_}; }
 
  private:
-  // A packed tag: the value's distance from the first's, then the tag's own code and size.
+  // A packed tag: whether it is a common text, its value's distance from the
+  // first's or from the common texts, then the tag's own code and size.
   static constexpr std::uint32_t kPacked = 0xFFFFFFFF;  // as the capacity
   static constexpr int kOffsetShift = Tag::kAddressShift;
   static constexpr std::uint32_t kLowBits = (1u << kOffsetShift) - 1;
+  static constexpr std::uint32_t kCommon = 1u << 31;
+  static constexpr std::uint32_t kOffsetMask = kCommon - 1;
+  static std::uint64_t commonBase() { return reinterpret_cast<std::uintptr_t>(kCommonTexts); }
+  // The packed word of a tag's word, if it has one beside `base`.
+  static std::optional<std::uint32_t> packedWord(std::uint64_t word, std::uint64_t base);
+  // The same for a word known to have one.
+  static std::uint32_t encode(std::uint64_t word, std::uint64_t base) {
+    const std::uint64_t address = word >> Tag::kAddressShift;
+    const std::uint64_t common = address - commonBase();
+    const bool isCommon = common < sizeof kCommonTexts;
+    const std::uint64_t offset = isCommon ? common : address - base;
+    return (isCommon ? kCommon : 0) | static_cast<std::uint32_t>(offset) << kOffsetShift |
+           static_cast<std::uint32_t>(word & kLowBits);
+  }
+  std::uint64_t addressOf(std::uint32_t w) const {
+    return ((w & kCommon) ? commonBase() : base()) + ((w & kOffsetMask) >> kOffsetShift);
+  }
 
   bool packed() const { return capacity_ == kPacked; }
   bool ownsStorage() const { return capacity_ != 0 && capacity_ != kPacked; }
