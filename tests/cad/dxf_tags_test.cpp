@@ -158,6 +158,9 @@ TEST(TagList, AValueNearAPackedRecordsReplacesItsTagInPlace) {
 
   EXPECT_EQ(commonText("AcDbEntity")->data() - kCommonTexts, 22);
   EXPECT_EQ(commonText("1")->data() - kCommonTexts, int(sizeof kCommonTexts) - 2);
+  EXPECT_EQ(*commonText("0"), "0");
+  EXPECT_EQ(commonText("0")->data() - kCommonTexts, int(sizeof kCommonTexts) - 3);
+  EXPECT_FALSE(commonText("2"));
   EXPECT_FALSE(commonText("Entity"));  // a part of one is none
   EXPECT_FALSE(commonText("INSERTS"));
 }

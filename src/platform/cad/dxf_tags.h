@@ -116,10 +116,14 @@ inline constexpr char kCommonTexts[] =
 constexpr std::optional<std::string_view> commonText(std::string_view text) {
   const std::string_view all(kCommonTexts, sizeof kCommonTexts - 1);
   if (text.empty()) return all.substr(0, 0);  // an empty text anywhere is this one
+  if (text.size() == 1) {  // the digits come last
+    if (text.front() != '0' && text.front() != '1') return std::nullopt;
+    return all.substr(all.size() - (text.front() == '0' ? 2 : 1), 1);
+  }
   // Most texts asked for are none: a number, a handle, a name. Their size or
   // first byte says so before any comparison.
-  if (text.size() > 18 || (text.size() > 1 && text.front() != 'A' && text.front() != 'I' &&
-                           text.front() != 'S' && text.front() != 'L'))
+  if (text.size() > 18 ||
+      (text.front() != 'A' && text.front() != 'I' && text.front() != 'S' && text.front() != 'L'))
     return std::nullopt;
   std::size_t at = 0;
   for (std::string_view common : kCommonList) {
