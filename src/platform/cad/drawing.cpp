@@ -32,6 +32,7 @@ constexpr double kDegree = std::numbers::pi / 180;
 struct TagList {
   DrawingData& d;
   std::vector<dxf::Tag>& tags;
+  // A copy beside the record's other texts, or the common text it is.
   void add(int code, std::string_view v) {
     if (const auto common = dxf::commonText(v)) tags.push_back(dxf::Tag::packed(code, *common));
     else tags.push_back(d.tag(code, v));
@@ -206,13 +207,13 @@ bool DrawingData::hasLayer(std::string_view name) const {
   return it->second.byName.count(nameKey(name)) != 0;
 }
 
-std::string_view DrawingData::layerText() {
+const std::string& DrawingData::layerText() {
   LayerText& kept = currentLayerText;
-  if (!kept.text || kept.of != currentLayer) {
-    kept.text = keep(encode(currentLayer));
+  if (kept.of != currentLayer) {
+    kept.text = encode(currentLayer);
     kept.of = currentLayer;
   }
-  return *kept.text;
+  return kept.text;
 }
 
 void DrawingData::reindex(EntityNode& node, const std::string* key) {
@@ -340,7 +341,7 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
   dxf::HandleText handleRoom;
   const std::string_view handle =
       writesHandles || !r12 ? keep(dxf::formatHandle(handleValue, handleRoom)) : std::string_view();
-  const std::string_view layer = layerText();
+  const std::string& layer = layerText();
   TagList t{*this, buffer};
   t.fixed(0, dxf::common("INSERT"));
   if (writesHandles) t.fixed(5, handle);

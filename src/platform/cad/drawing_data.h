@@ -309,7 +309,7 @@ class DrawingData {
   bool hasLayer(std::string_view name) const;
   std::uint64_t takeHandle() { return handles.next++; }
   std::string allocateHandle() { return dxf::formatHandle(takeHandle()); }
-  std::string_view layerText();  // of the current layer, in the arena
+  const std::string& layerText();  // the current layer as new records spell it
   std::string_view keep(std::string_view text) { return arena.store(text); }
   dxf::Tag tag(int code, std::string_view value) { return arena.tag(code, value); }
   NodePtr insertReference(SpaceImpl& space, const Point& at, BlockDef& def, double xs, double ys,
@@ -421,10 +421,9 @@ class DrawingData {
 
   // ---- what the session set
   std::string currentLayer = "0";
-  // The current layer as new records spell it, kept once for all made on it.
+  // The current layer as new records spell it, worked out once for all made on it.
   struct LayerText {
-    std::string of;
-    std::optional<std::string_view> text;
+    std::string of, text;  // text == encode(of); both empty at first, as encode("") is
   } currentLayerText;
   int currentColor = 256;
   double aperture = 0.5;

@@ -280,7 +280,7 @@ static_assert(commonListIsKept());
 std::optional<std::uint32_t> TagList::packedWord(std::uint64_t word, std::uint64_t base) {
   if ((word & kLowBits) == kLowBits) return std::nullopt;  // spilled: no code and size of its own
   const std::uint64_t address = word >> Tag::kAddressShift;
-  if (address - commonBase() < sizeof kCommonTexts || address - base <= (kOffsetMask >> kOffsetShift))
+  if (isCommon(address) || address - base <= kReach)
     return encode(word, base);
   return std::nullopt;
 }
@@ -292,17 +292,16 @@ std::optional<std::uint64_t> TagList::packingBase(std::span<const Tag> tags) {
   std::uint64_t lowest = ~std::uint64_t{0};
   std::uint64_t highest = 0;
   bool spilled = false;
-  const std::uint64_t common = commonBase();
   for (const Tag& t : tags) {
     const std::uint64_t address = t.word_ >> Tag::kAddressShift;
-    const bool isCommon = address - common < sizeof kCommonTexts;
+    const bool common = isCommon(address);
     spilled |= (t.word_ & kLowBits) == kLowBits;
-    lowest = std::min(lowest, isCommon ? ~std::uint64_t{0} : address);
-    highest = std::max(highest, isCommon ? 0 : address);
+    lowest = std::min(lowest, common ? ~std::uint64_t{0} : address);
+    highest = std::max(highest, common ? 0 : address);
   }
   if (spilled) return std::nullopt;
   if (highest == 0) return commonBase();  // common texts only
-  if (highest - lowest > (kOffsetMask >> kOffsetShift)) return std::nullopt;
+  if (highest - lowest > kReach) return std::nullopt;
   return lowest;
 }
 

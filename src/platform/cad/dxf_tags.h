@@ -309,16 +309,17 @@ class TagList {
   static constexpr std::uint32_t kLowBits = (1u << kOffsetShift) - 1;
   static constexpr std::uint32_t kCommon = 1u << 31;
   static constexpr std::uint32_t kOffsetMask = kCommon - 1;
+  static constexpr std::uint64_t kReach = kOffsetMask >> kOffsetShift;  // from the base
   static std::uint64_t commonBase() { return reinterpret_cast<std::uintptr_t>(kCommonTexts); }
+  static bool isCommon(std::uint64_t address) { return address - commonBase() < sizeof kCommonTexts; }
   // The packed word of a tag's word, if it has one beside `base`.
   static std::optional<std::uint32_t> packedWord(std::uint64_t word, std::uint64_t base);
   // The same for a word known to have one.
   static std::uint32_t encode(std::uint64_t word, std::uint64_t base) {
     const std::uint64_t address = word >> Tag::kAddressShift;
-    const std::uint64_t common = address - commonBase();
-    const bool isCommon = common < sizeof kCommonTexts;
-    const std::uint64_t offset = isCommon ? common : address - base;
-    return (isCommon ? kCommon : 0) | static_cast<std::uint32_t>(offset) << kOffsetShift |
+    const bool common = isCommon(address);
+    const std::uint64_t offset = address - (common ? commonBase() : base);
+    return (common ? kCommon : 0) | static_cast<std::uint32_t>(offset) << kOffsetShift |
            static_cast<std::uint32_t>(word & kLowBits);
   }
   std::uint64_t addressOf(std::uint32_t w) const {
