@@ -150,12 +150,7 @@ EntityNode* NodePool::make() {
 
 void NodePool::detach() {
   doc_ = nullptr;
-  std::size_t left = count_;
-  for (const os::LargeBlock& block : blocks_)
-    for (std::size_t at = 0; at < block.size() && left; at += kSegment) {
-      reinterpret_cast<SegmentHead*>(block.data() + at)->doc = nullptr;
-      left -= std::min(left, kPerSegment);
-    }
+  forEachSegment([](std::byte* segment, std::size_t) { reinterpret_cast<SegmentHead*>(segment)->doc = nullptr; });
 }
 
 NodePool::~NodePool() {

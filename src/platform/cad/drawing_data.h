@@ -252,17 +252,25 @@ class NodePool {
   // Every entity made, in the order made.
   template <class F>
   void forEach(F&& f) {
+    forEachSegment([&](std::byte* segment, std::size_t n) {
+      auto* nodes = reinterpret_cast<EntityNode*>(segment + kHead);
+      for (std::size_t i = 0; i < n; ++i) f(nodes[i]);
+    });
+  }
+
+ private:
+  // Every segment begun, with the number of entities made in it.
+  template <class F>
+  void forEachSegment(F&& f) {
     std::size_t left = count_;
     for (const os::LargeBlock& block : blocks_)
       for (std::size_t at = 0; at < block.size() && left; at += kSegment) {
-        auto* nodes = reinterpret_cast<EntityNode*>(block.data() + at + kHead);
         const std::size_t n = std::min(left, kPerSegment);
-        for (std::size_t i = 0; i < n; ++i) f(nodes[i]);
+        f(block.data() + at, n);
         left -= n;
       }
   }
 
- private:
   struct SegmentHead {
     DrawingData* doc;
   };
