@@ -20,8 +20,9 @@ std::string readAs(std::string_view source, const cad::dxf::Split& split) {
     std::string out;
     cad::dxf::RecordQueue records = cad::dxf::readRecords(source, "f.dxf", layout, store, arena, split);
     while (!records.empty()) {
+      const std::uint32_t line = records.frontLine();
       const cad::dxf::Record r = records.take();
-      out += std::to_string(r.begin) + "-" + std::to_string(r.end) + "@" + std::to_string(r.line) +
+      out += std::to_string(r.begin) + "-" + std::to_string(r.end) + "@" + std::to_string(line) +
              (r.readWithTwo ? "2" : "") + (r.readWith67 ? "6" : "") + ":";
       for (const cad::dxf::Tag& t : r.tags) {
         out += std::to_string(t.code()) + "=";

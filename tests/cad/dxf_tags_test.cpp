@@ -268,8 +268,11 @@ std::string readAs(std::string_view source, const Split& split) {
   Layout layout;
   try {
     std::string out;
-    for (const Record& r : all(readRecords(source, "t.dxf", layout, store, arena, split))) {
-      out += std::to_string(r.begin) + "-" + std::to_string(r.end) + "@" + std::to_string(r.line) +
+    RecordQueue records = readRecords(source, "t.dxf", layout, store, arena, split);
+    while (!records.empty()) {
+      const std::uint32_t line = records.frontLine();
+      const Record r = records.take();
+      out += std::to_string(r.begin) + "-" + std::to_string(r.end) + "@" + std::to_string(line) +
              (r.dirty ? "d" : "") + (r.readWithTwo ? "2" : "") + (r.readWith67 ? "6" : "") + ":";
       for (const std::string& t : texts(r.tags)) out += t + "|";
       out += "\n";
@@ -372,27 +375,27 @@ TEST(WriteRecords, BatchesOnThreadsWriteWhatOneThreadWrites) {
 // Each piece counts lines from its own start; the queue gives them from the file's.
 TEST(RecordQueue, GivesEveryPieceInTurnWithLinesFromTheFilesStart) {
   TagStore store;
-  auto record = [&](std::uint32_t line, std::string_view type) {
+  std::vector<RecordQueue::Piece> pieces(3);
+  auto add = [&](std::size_t piece, std::uint32_t line, std::string_view type) {
     Record r;
     const Tag tags[] = {tag(0, type), tag(8, "0")};
     r.tags = TagList(store.store(tags), 2);
-    r.line = line;
-    return r;
+    pieces[piece].records.push_back(std::move(r));
+    pieces[piece].lines.push_back(line);
   };
-  std::vector<RecordQueue::Piece> pieces(3);
-  pieces[0].records.push_back(record(1, "SECTION"));
-  pieces[0].records.push_back(record(5, "LINE"));
+  add(0, 1, "SECTION");
+  add(0, 5, "LINE");
   pieces[1].linesBefore = 8;  // empty: skipped
   pieces[2].linesBefore = 8;
-  pieces[2].records.push_back(record(1, "ENDSEC"));
+  add(2, 1, "ENDSEC");
   RecordQueue queue(std::move(pieces));
   EXPECT_EQ(queue.size(), 3u);
   EXPECT_EQ(queue.lastLine(), 9u);
   EXPECT_EQ(queue.endLine(), 13u);
   std::vector<std::string> seen;
   while (!queue.empty()) {
-    const Record r = queue.take();
-    seen.push_back(std::string(r.type()) + "@" + std::to_string(r.line));
+    const std::uint32_t line = queue.frontLine();
+    seen.push_back(std::string(queue.take().type()) + "@" + std::to_string(line));
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"SECTION@1", "LINE@5", "ENDSEC@9"}));
   EXPECT_TRUE(RecordQueue().empty());

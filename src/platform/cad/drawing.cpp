@@ -114,20 +114,32 @@ const dxf::Record& DrawingData::Piece::record() const {
   return *reinterpret_cast<const dxf::Record*>(at_);  // NOLINT(clang-analyzer-core.uninitialized.UndefReturn)
 }
 
-void Family::reserve(std::size_t capacity) {
-  if (capacity_ == kChild) std::abort();  // an entity with a parent has no children
-  if (capacity <= capacity_) return;
-  EntityNode** grown = std::allocator<EntityNode*>().allocate(capacity);
-  std::copy(children_, children_ + size_, grown);
-  if (capacity_) std::allocator<EntityNode*>().deallocate(children_, capacity_);
-  children_ = grown;
-  capacity_ = static_cast<std::uint32_t>(capacity);
+Family::List* Family::grow(std::size_t capacity, NodePool& pool) {
+  if (isParent()) std::abort();  // an entity with a parent has no children
+  const List* old = list();
+  auto* grown = std::construct_at(reinterpret_cast<List*>(pool.listRoom(sizeof(List) + capacity * sizeof(EntityNode*))));
+  grown->capacity = static_cast<std::uint32_t>(capacity);
+  if (old) {
+    std::uninitialized_copy_n(old->items(), old->size, grown->items());
+    grown->size = old->size;
+  }
+  at_ = reinterpret_cast<char*>(grown);
+  return grown;
 }
 
 void Family::setParent(EntityNode* parent) {
-  if (capacity_ != 0 && capacity_ != kChild) std::abort();  // an entity with children has no parent
-  parent_ = parent;
-  capacity_ = kChild;
+  if (at_) std::abort();  // once, and only without children
+  at_ = reinterpret_cast<char*>(parent) + 1;
+}
+
+std::byte* NodePool::listRoom(std::size_t bytes) {
+  if (static_cast<std::size_t>(listEnd_ - listNext_) < bytes) {
+    const std::size_t last = listBlocks_.empty() ? 0 : listBlocks_.back().size();
+    listBlocks_.push_back(os::LargeBlock(os::nextBlockSize(last, bytes)));
+    listNext_ = listBlocks_.back().data();
+    listEnd_ = listNext_ + listBlocks_.back().size();
+  }
+  return std::exchange(listNext_, listNext_ + bytes);
 }
 
 EntityNode* NodePool::make() {
@@ -138,7 +150,7 @@ EntityNode* NodePool::make() {
       nextSegment_ = blocks_.back().data();
       blockEnd_ = nextSegment_ + blocks_.back().size() / kSegment * kSegment;
     }
-    std::construct_at(reinterpret_cast<SegmentHead*>(nextSegment_), SegmentHead{doc_});
+    std::construct_at(reinterpret_cast<SegmentHead*>(nextSegment_), SegmentHead{doc_, this});
     next_ = reinterpret_cast<EntityNode*>(nextSegment_ + kHead);
     nextSegment_ += kSegment;
     leftInSegment_ = kPerSegment;
@@ -356,7 +368,7 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
   t.real(43, zs);
   t.real(50, rotation / kDegree);
   NodePtr ref = newEntity(*this, Kind::Insert, buffer, handleValue);
-  if (!defs.empty()) ref->family.reserve(defs.size() + 1);
+  if (!defs.empty()) ref->reserveChildren(defs.size() + 1);
 
   const Placement placement{at, xs, ys, zs, rotation, def.base};
   for (const AttributeTemplate& ad : defs) {

@@ -43,40 +43,52 @@ class SpaceImpl;
 // Upper-case key of a name, for lookups that ignore letter case.
 std::string nameKey(std::string_view utf8);
 
-// Where an entity stands among its kin, in two words: an INSERT's ATTRIBs or a
-// POLYLINE's VERTEXes, then the SEQEND (its children); or, for one of those, the
-// entity it belongs to (its parent). No entity has both. Most have neither.
+class NodePool;
+
+// Where an entity stands among its kin, in one word: an INSERT's ATTRIBs or a
+// POLYLINE's VERTEXes, then the SEQEND (its children), in a list its pool keeps;
+// or, for one of those, the entity it belongs to (its parent). No entity has
+// both. Most have neither.
 class Family {
  public:
   Family() = default;
   Family(const Family&) = delete;
   Family& operator=(const Family&) = delete;
-  ~Family() {
-    if (capacity_ && capacity_ != kChild) std::allocator<EntityNode*>().deallocate(children_, capacity_);
-  }
+  ~Family() = default;
 
   std::span<EntityNode* const> children() const {
-    if (capacity_ == kChild) return {};
-    return {children_, size_};
+    const List* l = list();
+    if (!l) return {};
+    return {l->items(), l->size};
   }
-  EntityNode* parent() const { return capacity_ == kChild ? parent_ : nullptr; }
+  EntityNode* parent() const { return isParent() ? reinterpret_cast<EntityNode*>(at_ - 1) : nullptr; }
 
-  void addChild(EntityNode* child) {
-    if (size_ == capacity_ || capacity_ == kChild) reserve(capacity_ ? 2 * std::size_t{capacity_} : 4);  // a child: aborts
-    children_[size_++] = child;
+  // For children, from `pool`, which keeps lists outgrown for the drawing's life.
+  void addChild(EntityNode* child, NodePool& pool) {
+    List* l = list();
+    if (!l || l->size == l->capacity) l = grow(l ? 2 * std::size_t{l->capacity} : 4, pool);  // a child: aborts
+    l->items()[l->size++] = child;
   }
-  void reserve(std::size_t capacity);  // for children
+  void reserve(std::size_t capacity, NodePool& pool) {
+    if (const List* l = list(); !l || l->capacity < capacity) grow(capacity, pool);
+  }
   void setParent(EntityNode* parent);  // once, and only without children
 
  private:
-  static constexpr std::uint32_t kChild = 0xFFFFFFFF;  // as the capacity: it has a parent
-
-  union {
-    EntityNode** children_ = nullptr;
-    EntityNode* parent_;
+  struct List {  // its items follow it
+    std::uint32_t size = 0;
+    std::uint32_t capacity = 0;
+    EntityNode** items() { return reinterpret_cast<EntityNode**>(this + 1); }
+    EntityNode* const* items() const { return reinterpret_cast<EntityNode* const*>(this + 1); }
   };
-  std::uint32_t size_ = 0;
-  std::uint32_t capacity_ = 0;
+  static_assert(sizeof(List) % alignof(EntityNode*) == 0);  // its items are aligned
+
+  // Entities are aligned, so the lowest bit tells a parent from a list.
+  bool isParent() const { return (reinterpret_cast<std::uintptr_t>(at_) & 1) != 0; }
+  List* list() const { return isParent() ? nullptr : reinterpret_cast<List*>(at_); }
+  List* grow(std::size_t capacity, NodePool& pool);
+
+  char* at_ = nullptr;
 };
 
 // One entity: its record and what the members need to find their way. Entities
@@ -85,18 +97,19 @@ class Family {
 // what an entity can find through its drawing, it keeps as a number.
 class EntityNode final : public Entity {
  public:
-  dxf::Record rec;
+  // The fields that follow take the room its record leaves at its end.
+  [[no_unique_address]] dxf::Record rec;
   Kind kind = Kind::Other;
-  bool gone = false;               // erased, or its drawing was closed
   // objectName()'s index, worked out on first use (0: not yet). Groups 70, 71 and
   // 100 decide it for some kinds, so the setters of those groups reset it.
   mutable std::uint8_t objectNameId = 0;
-  bool asciiKey = false;           // its group 2, decoded, is ASCII (beside indexKey)
-  std::uint32_t seq = 0;           // order of model space, then the layouts
-  Family family;
-  std::uint64_t handleValue = 0;  // 0 until it has one
+  bool gone : 1 = false;          // erased, or its drawing was closed
+  bool asciiKey : 1 = false;      // its group 2, decoded, is ASCII (beside indexKey)
+  std::uint32_t seq = 0;          // order of model space, then the layouts
   std::uint32_t indexKey = 0;     // the byGroupTwo bucket that holds it (GroupTwoBucket::id), or 0
   std::uint32_t spaceId = 0;      // of a top-level entity, of model space or a layout (SpaceImpl::id), or 0
+  Family family;
+  std::uint64_t handleValue = 0;  // 0 until it has one
 
   // Its drawing; null once the drawing is closed.
   DrawingData* doc() const;
@@ -148,10 +161,8 @@ class EntityNode final : public Entity {
 
   EntityNode* parent() const { return family.parent(); }                 // of an ATTRIB, VERTEX, SEQEND
   std::span<EntityNode* const> children() const { return family.children(); }  // ATTRIBs or VERTEXes, then SEQEND
-  void addChild(EntityNode* child) {
-    child->family.setParent(this);
-    family.addChild(child);
-  }
+  void addChild(EntityNode* child);
+  void reserveChildren(std::size_t n);
 
   void markErased();  // with its children
   // An erased entity's groups go back to the drawing's store, for new records.
@@ -165,6 +176,9 @@ class EntityNode final : public Entity {
   std::uint8_t workOutObjectName() const;
   std::string objectNameFromRecord() const;  // of a type the engine does not know
 };
+// A drawing holds millions: one takes a cache line.
+static_assert(sizeof(EntityNode) == 64);
+
 // An entity for a caller: it keeps the entity's pool, and so every entity of
 // its drawing, alive.
 using NodePtr = std::shared_ptr<EntityNode>;
@@ -232,8 +246,8 @@ class SelectionSetImpl;
 // all together when the pool goes: when the drawing and every entity a caller
 // still holds are gone. A caller's NodePtr shares the pool's ownership, so an
 // entity takes no count or block of its own. The blocks are made of aligned
-// segments, each of which starts with the drawing's address: an entity finds
-// its drawing from its own address.
+// segments, each of which starts with the drawing's and the pool's addresses: an
+// entity finds both from its own address.
 class NodePool {
  public:
   explicit NodePool(DrawingData* doc) : doc_(doc) {}
@@ -243,10 +257,10 @@ class NodePool {
 
   EntityNode* make();
   // The drawing of an entity made by a pool.
-  static DrawingData* docOf(const EntityNode* node) {
-    const auto segment = reinterpret_cast<std::uintptr_t>(node) & ~(kSegment - 1);
-    return reinterpret_cast<const SegmentHead*>(segment)->doc;  // NOLINT(performance-no-int-to-ptr)
-  }
+  static DrawingData* docOf(const EntityNode* node) { return headOf(node)->doc; }
+  static NodePool& of(const EntityNode* node) { return *headOf(node)->pool; }
+  // Room for a list of an entity's children, kept for the pool's life.
+  std::byte* listRoom(std::size_t bytes);
   // The drawing is closed: its entities know it no more.
   void detach();
   // Every entity made, in the order made.
@@ -273,7 +287,12 @@ class NodePool {
 
   struct SegmentHead {
     DrawingData* doc;
+    NodePool* pool;
   };
+  static const SegmentHead* headOf(const EntityNode* node) {
+    const auto segment = reinterpret_cast<std::uintptr_t>(node) & ~(kSegment - 1);
+    return reinterpret_cast<const SegmentHead*>(segment);  // NOLINT(performance-no-int-to-ptr)
+  }
   static constexpr std::size_t kSegment = std::size_t{64} << 10;
   static constexpr std::size_t kHead = sizeof(SegmentHead);
   static constexpr std::size_t kPerSegment = (kSegment - kHead) / sizeof(EntityNode);
@@ -286,9 +305,17 @@ class NodePool {
   EntityNode* next_ = nullptr;        // in the last segment
   std::size_t leftInSegment_ = 0;
   std::size_t count_ = 0;
+  std::vector<os::LargeBlock> listBlocks_;
+  std::byte* listNext_ = nullptr;  // in the last of listBlocks_
+  std::byte* listEnd_ = nullptr;
 };
 
 inline DrawingData* EntityNode::doc() const { return NodePool::docOf(this); }
+inline void EntityNode::addChild(EntityNode* child) {
+  child->family.setParent(this);
+  family.addChild(child, NodePool::of(this));
+}
+inline void EntityNode::reserveChildren(std::size_t n) { family.reserve(n, NodePool::of(this)); }
 
 // Everything a loaded drawing holds.
 class DrawingData {

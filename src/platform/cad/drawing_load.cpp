@@ -90,7 +90,12 @@ class Loader {
  private:
   [[noreturn]] void fail(std::size_t line, std::string_view what) const { dxf::fail(d_.fileName, line, what); }
   // Of the next record, or of the last at the end.
-  std::uint32_t nextLine() const { return recs_.empty() ? recs_.lastLine() : recs_.front().line; }
+  std::uint32_t nextLine() const { return recs_.empty() ? recs_.lastLine() : recs_.frontLine(); }
+  // The next record, whose line is then takenLine_.
+  dxf::Record take() {
+    takenLine_ = recs_.frontLine();
+    return recs_.take();
+  }
   std::uint64_t registerHandle(dxf::Record& r, int code);
   dxf::Record* pushRecord(dxf::Record&& r);
   // The load makes every entity, so it uses plain pointers: the pool owns them.
@@ -105,6 +110,7 @@ class Loader {
 
   DrawingData& d_;
   dxf::RecordQueue recs_;  // from the next record on
+  std::uint32_t takenLine_ = 0;  // of the record taken last
 
   // Every handle of the file: its entries are made one by one and all freed at
   // the end of the load, so they come from one arena, which then goes back to the
@@ -125,10 +131,11 @@ class Loader {
   std::vector<std::pair<BlockDef*, EntityNode*>> blockNodes_;
 };
 
+// Of the record taken last.
 std::uint64_t Loader::registerHandle(dxf::Record& r, int code) {
   const int i = r.find(code);
   if (i < 0) return 0;
-  const auto line = static_cast<std::uint32_t>(r.lineOf(i) + 1);
+  const auto line = static_cast<std::uint32_t>(dxf::lineOfTag(takenLine_, static_cast<std::size_t>(i)) + 1);
   const auto parsed = dxf::parseHandle(r.tags[i].value());
   if (!parsed)
     fail(line, "handle expected for group " + std::to_string(code) + ", found " + dxf::shown(r.tags[i].value()));
@@ -174,23 +181,23 @@ EntityNode* Loader::makeNode(dxf::Record&& r) {
 // One entity with what follows it: an INSERT's ATTRIBs and a POLYLINE's VERTEXes, then SEQEND.
 EntityNode* Loader::readEntity() {
   const std::string_view type = recs_.front().type();
-  const std::uint32_t line = recs_.front().line;
+  const std::uint32_t line = recs_.frontLine();
   if (type == "ATTRIB" || type == "VERTEX" || type == "SEQEND")
     fail(line, std::string(type) + " without the INSERT or POLYLINE it belongs to");
-  EntityNode* n = makeNode(recs_.take());
+  EntityNode* n = makeNode(take());
   std::string_view child;
   if (n->kind == Kind::Insert && n->integer(66, 0) == 1) child = "ATTRIB";
   else if (n->kind == Kind::Polyline) child = "VERTEX";
   if (child.empty()) return n;
   // Gathered first, so that the entity's list of them is made to measure.
   children_.clear();
-  while (!recs_.empty() && recs_.front().type() == child) children_.push_back(makeNode(recs_.take()));
+  while (!recs_.empty() && recs_.front().type() == child) children_.push_back(makeNode(take()));
   if (recs_.empty() || recs_.front().type() != "SEQEND")
     fail(nextLine(), "SEQEND expected after the " + std::string(child) + "s of the " + std::string(n->rec.type()) +
                          " at line " + std::to_string(line) + ", found " +
                          (!recs_.empty() ? dxf::shown(recs_.front().type()) : std::string("end of file")));
-  children_.push_back(makeNode(recs_.take()));
-  n->family.reserve(children_.size());
+  children_.push_back(makeNode(take()));
+  n->reserveChildren(children_.size());
   for (EntityNode* c : children_) n->addChild(c);
   return n;
 }
@@ -200,14 +207,14 @@ void Loader::sections() {
   const std::size_t endLine = recs_.endLine();  // just past the last line
   while (!recs_.empty()) {
     const std::string_view type = recs_.front().type();
-    const std::uint32_t line = recs_.front().line;
+    const std::uint32_t line = recs_.frontLine();
     if (recs_.front().tags.front().code() != 0) {  // comments before the first section
-      pushRecord(recs_.take());
+      pushRecord(take());
       continue;
     }
     if (type == "EOF") {
       d_.order.eofIndex = d_.order.seq.size();
-      pushRecord(recs_.take());
+      pushRecord(take());
       continue;
     }
     if (type != "SECTION") fail(line, "SECTION expected, found " + dxf::shown(type));
@@ -224,7 +231,7 @@ void Loader::sections() {
 }
 
 void Loader::section(const std::string& name, std::uint32_t line) {
-  dxf::Record* head = pushRecord(recs_.take());
+  dxf::Record* head = pushRecord(take());
   if (name == "HEADER") {
     d_.tables.header = head;
     for (std::size_t k = 0; k + 1 < head->tags.size(); ++k)
@@ -241,7 +248,7 @@ void Loader::section(const std::string& name, std::uint32_t line) {
     if (recs_.empty() || recs_.front().type() == "EOF")
       fail(nextLine(), "section " + name + " (line " + std::to_string(line) + ") has no ENDSEC");
     const std::string_view t = recs_.front().type();
-    const std::uint32_t at = recs_.front().line;
+    const std::uint32_t at = recs_.frontLine();
     if (t == "SECTION") fail(at, "ENDSEC expected before the next SECTION");
     if (t == "ENDSEC") {
       if (table_) fail(at, "ENDTAB expected for the table at line " + std::to_string(openLine_));
@@ -250,7 +257,7 @@ void Loader::section(const std::string& name, std::uint32_t line) {
       if (name == "BLOCKS") d_.order.blocksEnd = d_.order.seq.size();
       if (name == "TABLES") d_.order.tablesEnd = d_.order.seq.size();
       lastEndsec_ = at;
-      pushRecord(recs_.take());
+      pushRecord(take());
       return;
     }
     if (name == "TABLES") {
@@ -262,7 +269,7 @@ void Loader::section(const std::string& name, std::uint32_t line) {
       const bool paper = n->rec.readWith67 && n->integer(67, 0) == 1;
       (paper ? paperNodes_ : modelNodes_).push_back(n);
     } else {
-      pushRecord(recs_.take());
+      pushRecord(take());
     }
   }
 }
@@ -278,15 +285,15 @@ void Loader::tableRecord(std::string_view t, std::uint32_t at) {
     table_->name = key;
     if (auto h = recs_.front().value(5)) table_->handle = std::string(trimmed(*h));
     openLine_ = at;
-    table_->head = pushRecord(recs_.take());
+    table_->head = pushRecord(take());
   } else if (t == "ENDTAB") {
     if (!table_) fail(at, "ENDTAB without TABLE");
     table_->endIndex = d_.order.seq.size();
     table_ = nullptr;
-    pushRecord(recs_.take());
+    pushRecord(take());
   } else {
     if (!table_) fail(at, "TABLE expected, found " + dxf::shown(t));
-    dxf::Record* e = pushRecord(recs_.take());
+    dxf::Record* e = pushRecord(take());
     table_->entries.push_back(e);
     if (auto n = e->value(2)) table_->byName.emplace(nameKey(d_.decode(trimmed(*n))), e);
   }
@@ -304,7 +311,7 @@ void Loader::blockRecord(std::string_view t, std::uint32_t at) {
     block_->key = nameKey(block_->name);
     if (d_.blocks.byKey.count(block_->key)) fail(at, "the block " + dxf::shown(block_->name) + " is defined twice");
     openLine_ = at;
-    block_->head = pushRecord(recs_.take());
+    block_->head = pushRecord(take());
     const dxf::Record& h = *block_->head;
     block_->flags = static_cast<int>(dxf::parseInteger(h.value(70).value_or("0")).value_or(0));
     auto num = [&](int code) { return dxf::parseReal(h.value(code).value_or("0")).value_or(0); };
@@ -316,7 +323,7 @@ void Loader::blockRecord(std::string_view t, std::uint32_t at) {
     if (!block_) fail(at, "ENDBLK without BLOCK");
     block_->endIndex = d_.order.seq.size();
     block_ = nullptr;
-    pushRecord(recs_.take());
+    pushRecord(take());
   } else {
     if (!block_) fail(at, "BLOCK expected, found " + dxf::shown(t));
     EntityNode* n = readEntity();

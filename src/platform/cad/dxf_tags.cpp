@@ -585,6 +585,7 @@ class RecordReader {
   Outcome run(std::size_t limit, std::size_t reserve);
 
   std::pmr::vector<Record> records{os::mappedMemory()};
+  std::pmr::vector<std::uint32_t> lines{os::mappedMemory()};  // of each record, from 1 at pos
   std::size_t tail = 0;     // where the tail starts, after Eof or End
   std::size_t line = 1;     // of the next line to read, after Limit
 
@@ -644,7 +645,7 @@ void RecordReader::flush(std::size_t end) {
   r.tags = store_.closeRecord();
   r.begin = recordBegin_;
   r.end = static_cast<std::uint32_t>(end);
-  r.line = recordLine_;
+  lines.push_back(recordLine_);
   r.dirty = false;
   r.readWithTwo = withTwo_;
   r.readWith67 = with67_;
@@ -653,6 +654,7 @@ void RecordReader::flush(std::size_t end) {
 
 Outcome RecordReader::run(std::size_t limit, std::size_t reserve) {
   records.reserve(reserve);
+  lines.reserve(reserve);
   const std::size_t n = src_.size();
   while (pos_ < limit) {
     const std::size_t codeStart = pos_;
@@ -793,6 +795,7 @@ std::optional<RecordQueue> readPieces(std::string_view src, std::string_view fil
   for (std::size_t k = 0; k <= last; ++k) {
     RecordReader& r = *pieces[k].reader;
     read[k].records = std::move(r.records);
+    read[k].lines = std::move(r.lines);
     read[k].linesBefore = static_cast<std::uint32_t>(linesBefore);
     linesBefore += r.line - 1;
     store.adopt(std::move(pieces[k].store));
@@ -810,15 +813,17 @@ RecordQueue::RecordQueue(std::vector<Piece> pieces) : pieces_(std::move(pieces))
   for (const Piece& p : pieces_) size_ += p.records.size();
   if (pieces_.empty()) return;
   const Piece& end = pieces_.back();
-  const Record& last = end.records.back();
-  lastLine_ = last.line + end.linesBefore;
-  endLine_ = last.lineOf(last.tags.size()) + end.linesBefore;
+  lastLine_ = end.lines.back() + end.linesBefore;
+  endLine_ = lineOfTag(lastLine_, end.records.back().tags.size());
   settle();
 }
 
 void RecordQueue::settle() {
   while (piece_ < pieces_.size() && next_ == pieces_[piece_].records.size()) {
-    { const auto taken = std::move(pieces_[piece_].records); }  // all taken: its memory goes
+    {  // all taken: its memory goes
+      const auto taken = std::move(pieces_[piece_].records);
+      const auto lines = std::move(pieces_[piece_].lines);
+    }
     ++piece_;
     next_ = 0;
   }
@@ -827,7 +832,7 @@ void RecordQueue::settle() {
     return;
   }
   front_ = &pieces_[piece_].records[next_];
-  front_->line += pieces_[piece_].linesBefore;
+  frontLine_ = pieces_[piece_].lines[next_] + pieces_[piece_].linesBefore;
 }
 
 Record RecordQueue::take() {
@@ -871,6 +876,7 @@ RecordQueue readRecords(std::string_view src, std::string_view fileName, Layout&
   layout.hasEof = outcome == Outcome::Eof;
   std::vector<RecordQueue::Piece> one(1);
   one[0].records = std::move(reader.records);
+  one[0].lines = std::move(reader.lines);
   return RecordQueue(std::move(one));
 }
 

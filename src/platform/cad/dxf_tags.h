@@ -342,25 +342,28 @@ class TagList {
   std::uint32_t capacity_ = 0;  // of storage of its own; 0 for a run of a store, kPacked for a packed one
 };
 
+// Its line in the file is known while it is read, not kept: an entity holds a
+// record, and leaves room after it for its own small fields (see EntityNode).
 struct Record {
   TagList tags;
   std::uint32_t begin = 0;  // source bytes [begin, end) it was read from
   std::uint32_t end = 0;
-  std::uint32_t line = 0;   // line of its first group code, from 1; 0 when new
-  bool dirty = true;        // new or changed: written from its tags
+  bool dirty : 1 = true;    // new or changed: written from its tags
   // Read with a group 2 (a name) or 67 (paper space) among its tags: the load
   // looks for those in such records only.
-  bool readWithTwo = false;
-  bool readWith67 = false;
+  bool readWithTwo : 1 = false;
+  bool readWith67 : 1 = false;
 
   // The value of the leading group 0 ("LINE", "SECTION"); empty when there is none.
   std::string_view type() const;
   // Index of the first tag with `code` at or after `from`, or -1.
   int find(int code, std::size_t from = 0) const;
   std::optional<std::string_view> value(int code) const;
-  // The line of tag i (every tag takes exactly two lines).
-  std::size_t lineOf(std::size_t i) const { return line + 2 * i; }
 };
+
+// The line of tag i of a record whose first group code is at `line` (every tag
+// takes exactly two lines).
+constexpr std::size_t lineOfTag(std::size_t line, std::size_t i) { return line + 2 * i; }
 
 // The records a reader made, in the file's order, in the pieces it read them in.
 // They are taken one by one; a piece's memory goes once the last of it is taken.
@@ -368,7 +371,8 @@ class RecordQueue {
  public:
   struct Piece {
     std::pmr::vector<Record> records{os::mappedMemory()};
-    std::uint32_t linesBefore = 0;  // added to its records' lines, which count from its start
+    std::pmr::vector<std::uint32_t> lines{os::mappedMemory()};  // of each record's first group code
+    std::uint32_t linesBefore = 0;  // added to its lines, which count from its start
   };
 
   RecordQueue() = default;
@@ -384,6 +388,7 @@ class RecordQueue {
   bool empty() const { return front_ == nullptr; }
   Record& front() { return *front_; }
   const Record& front() const { return *front_; }
+  std::uint32_t frontLine() const { return frontLine_; }  // from the file's start
   Record take();
 
   // Of the last record, which may be taken: its first line, and the line after it.
@@ -391,12 +396,13 @@ class RecordQueue {
   std::size_t endLine() const { return endLine_; }
 
  private:
-  void settle();  // front_ at the first record not taken, its line counted from the file's start
+  void settle();  // front_ at the first record not taken, and its line
 
   std::vector<Piece> pieces_;
   std::size_t piece_ = 0;
   std::size_t next_ = 0;  // in pieces_[piece_]
   Record* front_ = nullptr;
+  std::uint32_t frontLine_ = 0;
   std::size_t size_ = 0;
   std::uint32_t lastLine_ = 0;
   std::size_t endLine_ = 0;
