@@ -117,7 +117,7 @@ const dxf::Record& DrawingData::Piece::record() const {
 Family::List* Family::grow(std::size_t capacity, NodePool& pool) {
   if (isParent()) std::abort();  // an entity with a parent has no children
   const List* old = list();
-  auto* grown = std::construct_at(reinterpret_cast<List*>(pool.listRoom(sizeof(List) + capacity * sizeof(EntityNode*))));
+  auto* grown = std::construct_at(reinterpret_cast<List*>(pool.listRoom(sizeof(List) + capacity * sizeof(void*))));
   grown->capacity = static_cast<std::uint32_t>(capacity);
   if (old) {
     std::uninitialized_copy_n(old->items(), old->size, grown->items());
