@@ -2,6 +2,9 @@
 // ones from their groups, erased entities left out, $HANDSEED past every handle.
 #include "platform/cad/drawing_data.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace cad::detail {
 
 void DrawingData::serialize(const std::function<void(std::string_view)>& sink) {
@@ -11,21 +14,31 @@ void DrawingData::serialize(const std::function<void(std::string_view)>& sink) {
     if (const EntityNode* node = p.node(); node && node->gone) return nullptr;
     return &p.record();
   };
-  // Records placed before others (a block that came with a file) are listed with
-  // the others; without them, the file's order is gone through as it is.
-  std::vector<const dxf::Record*> listed;
-  if (!order.before.empty()) {
-    listed.reserve(order.seq.size());
-    for (std::size_t i = 0; i <= order.seq.size(); ++i) {
-      if (auto it = order.before.find(i); it != order.before.end())
-        for (const Piece& p : it->second) listed.push_back(live(p));
-      if (i < order.seq.size()) listed.push_back(live(order.seq[i]));
-    }
+  // Records placed before others (a block that came with a file, new entities)
+  // come in lists, each before a record of the file's order. The write goes
+  // through the order with the lists cut in, found from the few places they are
+  // cut in at, without a list of every record.
+  struct Cut {
+    std::size_t from;  // the index the write gives the list's first record
+    std::size_t at;    // in the file's order, of the record the list comes before
+    const std::vector<Piece>* list;
+  };
+  std::vector<Cut> cuts;
+  for (const auto& [at, list] : order.before)
+    if (!list.empty()) cuts.push_back({0, at, &list});
+  std::ranges::sort(cuts, {}, &Cut::at);
+  std::size_t count = order.seq.size();
+  for (Cut& c : cuts) {
+    c.from = c.at + (count - order.seq.size());
+    count += c.list->size();
   }
-  const dxf::RecordSequence records =
-      order.before.empty()
-          ? dxf::RecordSequence{order.seq.size(), [&](std::size_t i) { return live(order.seq[i]); }}
-          : dxf::RecordSequence{listed.size(), [&](std::size_t i) { return listed[i]; }};
+  const dxf::RecordSequence records{count, [&](std::size_t i) {
+    const auto after = std::ranges::upper_bound(cuts, i, {}, &Cut::from);
+    if (after == cuts.begin()) return live(order.seq[i]);
+    const Cut& c = after[-1];
+    const std::size_t k = i - c.from;
+    return k < c.list->size() ? live((*c.list)[k]) : live(order.seq[c.at + (k - c.list->size())]);
+  }};
   const std::string_view src = source;
   if (prefix) sink(src.substr(0, prefix));
   dxf::writeRecords(records, src, layout.eol, sink);
