@@ -342,8 +342,8 @@ class TagList {
   std::uint32_t capacity_ = 0;  // of storage of its own; 0 for a run of a store, kPacked for a packed one
 };
 
-// Its line in the file is known while it is read, not kept: an entity holds a
-// record, and leaves room after it for its own small fields (see EntityNode).
+// Its line is known only while the file is read (RecordQueue::frontLine). An
+// entity holds one, and keeps its own small fields in the room left at its end.
 struct Record {
   TagList tags;
   std::uint32_t begin = 0;  // source bytes [begin, end) it was read from
