@@ -16,8 +16,8 @@ void DrawingData::serialize(const std::function<void(std::string_view)>& sink) {
   };
   // Records placed before others (a block that came with a file, new entities)
   // come in lists, each before a record of the file's order. The write goes
-  // through the order with the lists cut in, found from the few places they are
-  // cut in at, without a list of every record.
+  // through that order with each list cut in before its record: record i is
+  // found from the few cuts, without a list of every record.
   struct Cut {
     std::size_t from;  // the index the write gives the list's first record
     std::size_t at;    // in the file's order, of the record the list comes before
@@ -25,7 +25,7 @@ void DrawingData::serialize(const std::function<void(std::string_view)>& sink) {
   };
   std::vector<Cut> cuts;
   for (const auto& [at, list] : order.before)
-    if (!list.empty()) cuts.push_back({0, at, &list});
+    if (!list.empty()) cuts.push_back({0, std::min(at, order.seq.size()), &list});
   std::ranges::sort(cuts, {}, &Cut::at);
   std::size_t count = order.seq.size();
   for (Cut& c : cuts) {
