@@ -33,8 +33,8 @@ void DrawingData::serialize(const std::function<void(std::string_view)>& sink) {
     count += c.list->size();
   }
   const dxf::RecordSequence records{count, [&](std::size_t i) {
+    if (cuts.empty() || i < cuts.front().from) return live(order.seq[i]);  // most records
     const auto after = std::ranges::upper_bound(cuts, i, {}, &Cut::from);
-    if (after == cuts.begin()) return live(order.seq[i]);
     const Cut& c = after[-1];
     const std::size_t k = i - c.from;
     return k < c.list->size() ? live((*c.list)[k]) : live(order.seq[c.at + (k - c.list->size())]);
