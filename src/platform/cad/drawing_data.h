@@ -63,7 +63,7 @@ class Family {
   }
   EntityNode* parent() const { return isParent() ? reinterpret_cast<EntityNode*>(at_ - 1) : nullptr; }
 
-  // For children, from `pool`, which keeps lists outgrown for the drawing's life.
+  // Lists come from `pool`; one outgrown stays there, unused, for the pool's life.
   void addChild(EntityNode* child, NodePool& pool) {
     List* l = list();
     if (!l || l->size == l->capacity) l = grow(l ? 2 * std::size_t{l->capacity} : 4, pool);  // a child: aborts
