@@ -169,11 +169,10 @@ void SelectionSetImpl::SelectOnScreen(const Filter& filter) {
         return;
       }
       case user::SelectionAnswer::Kind::Window: {
-        const std::uint32_t model = d_->spaces.model->id();
         BlockBoxes blocks;
         addEach(candidates(f), [&](const EntityNode& e) {
           // The filter first: it is cheaper than the geometry.
-          return !e.gone && e.spaceId == model && f.matches(e) && insideWindow(e, a.corner1, a.corner2, blocks);
+          return !e.gone && e.spaceId == DrawingData::SpaceSet::kModel && f.matches(e) && insideWindow(e, a.corner1, a.corner2, blocks);
         });
         return;
       }
