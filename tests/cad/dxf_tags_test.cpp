@@ -161,6 +161,10 @@ TEST(TagList, AValueNearAPackedRecordsReplacesItsTagInPlace) {
   EXPECT_EQ(*commonText("0"), "0");
   EXPECT_EQ(commonText("0")->data() - kCommonTexts, int(sizeof kCommonTexts) - 3);
   EXPECT_FALSE(commonText("2"));
+  EXPECT_EQ(*commonText("0.0"), "0.0");
+  EXPECT_EQ(*commonText("1.0"), "1.0");
+  EXPECT_FALSE(commonText("2.0"));
+  EXPECT_FALSE(commonText("1.5"));
   EXPECT_FALSE(commonText("Entity"));  // a part of one is none
   EXPECT_FALSE(commonText("INSERTS"));
 }

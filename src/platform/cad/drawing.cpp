@@ -43,11 +43,11 @@ struct TagList {
   void copy(int code, const std::optional<std::string_view>& v) {
     if (v) add(code, *v);
   }
-  // A copy of a text that is never a common one (a number, a handle).
+  // A copy of a text that is never a common one (a handle, a colour).
   void ownCopy(int code, std::string_view v) { tags.push_back(d.tag(code, v)); }
   void real(int code, double v) {
     dxf::RealText text;
-    ownCopy(code, dxf::formatReal(v, text));
+    add(code, dxf::formatReal(v, text));
   }
   void point(int code, const Point& p) {
     real(code, p.x);

@@ -106,11 +106,14 @@ class TextArena {
 // Texts that the records the engine makes hold again and again, kept once for
 // the run: a packed tag names one of them by its place here, however far the
 // record's other values lie.
+// "0.0" and "1.0" are the scales, rotations and elevations that most references
+// and attributes written have.
 inline constexpr std::string_view kCommonList[] = {
     "INSERT", "ATTRIB", "SEQEND", "LINE", "AcDbEntity", "AcDbBlockReference", "AcDbText", "AcDbAttribute",
-    "AcDbLine", "0", "1"};
+    "AcDbLine", "0.0", "1.0", "0", "1"};
 inline constexpr char kCommonTexts[] =
-    "INSERT" "ATTRIB" "SEQEND" "LINE" "AcDbEntity" "AcDbBlockReference" "AcDbText" "AcDbAttribute" "AcDbLine" "01";
+    "INSERT" "ATTRIB" "SEQEND" "LINE" "AcDbEntity" "AcDbBlockReference" "AcDbText" "AcDbAttribute" "AcDbLine"
+    "0.0" "1.0" "01";
 
 // The copy of `text` among the common texts; nullopt when it is none of them.
 constexpr std::optional<std::string_view> commonText(std::string_view text) {
@@ -119,6 +122,10 @@ constexpr std::optional<std::string_view> commonText(std::string_view text) {
   if (text.size() == 1) {  // the digits come last
     if (text.front() != '0' && text.front() != '1') return std::nullopt;
     return all.substr(all.size() - (text.front() == '0' ? 2 : 1), 1);
+  }
+  if (text.size() == 3 && text[1] == '.' && text[2] == '0') {  // before the digits
+    if (text.front() != '0' && text.front() != '1') return std::nullopt;
+    return all.substr(all.size() - (text.front() == '0' ? 8 : 5), 3);
   }
   // Most texts asked for are none: a number, a handle, a name. Their size or
   // first byte says so before any comparison.
