@@ -174,6 +174,31 @@ TEST_F(DxfFile, RepeatedHandlesOfR12GetFreshOnesWithOneWarning) {
   EXPECT_EQ(d->text(), unique);
 }
 
+// Handles past 32 bits are rare but valid: each still finds its entity, across
+// the boundary and for a fresh one given past it.
+TEST_F(DxfFile, HandlesWiderThan32BitsFindTheirEntities) {
+  const std::vector<std::string> handles{"FFFFFFFE", "FFFFFFFF", "100000000", "FFFFFFFFFFFFFFF0", "7"};
+  std::string text = "0\nSECTION\n2\nENTITIES\n";
+  for (const auto& h : handles) text += "0\nLINE\n5\n" + h + "\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n";
+  text += "0\nENDSEC\n0\nEOF\n";
+  auto d = cad::Drawing::fromText(text, "wide.dxf");
+  for (const auto& h : handles) {
+    const auto e = d->entityByHandle(h);
+    ASSERT_TRUE(e) << h;
+    EXPECT_EQ(e->get("Handle").toText(), h);
+  }
+  EXPECT_FALSE(d->entityByHandle("100000001"));
+  EXPECT_EQ(d->text(), text);
+
+  const std::string seeded =
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n9\n$HANDSEED\n5\n1FFFFFFFF\n0\nENDSEC\n";
+  auto cam = cad::Drawing::fromText(camPolyline(seeded, "91"), "cam.dxf");
+  ASSERT_EQ(cam->warnings().size(), 1u);
+  EXPECT_NE(cam->warnings()[0].find("gets the fresh handle 1FFFFFFFF"), std::string::npos) << cam->warnings()[0];
+  EXPECT_EQ(cam->entityByHandle("1FFFFFFFF")->get("Handle").toText(), "1FFFFFFFF");
+  EXPECT_EQ(cam->entityByHandle("90")->get("Handle").toText(), "90");
+}
+
 TEST_F(DxfFile, ToleratesCommentsAndBlankCodes) {
   const std::string text =
       "999\nmade by hand\n  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1\n 20\n2\n 11\n4\n 21\n6\n  0\nENDSEC\n  0\nEOF\n";

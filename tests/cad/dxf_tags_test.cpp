@@ -63,6 +63,33 @@ TEST(TagList, ARunStaysInItsStoreUntilItGrows) {
   EXPECT_EQ(TagList(std::vector<Tag>{}).size(), 0u);
 }
 
+// A record's other fields take the room its tag list leaves: no write to the
+// list, whichever form it is in, may reach them.
+TEST(Record, ItsFieldsSurviveItsTagsChangingForm) {
+  TagStore store;
+  const std::string_view t = "LINE" "0" "1.5";
+  const std::vector<Tag> read{tag(0, t.substr(0, 4)), tag(8, t.substr(4, 1)), tag(10, t.substr(5, 3))};
+  Record r;
+  r.tags = store.storeRecord(read);  // packed
+  r.begin = 3;
+  r.end = 5;
+  r.dirty = false;
+  r.readWithTwo = true;
+  for (int i = 0; i < 40; ++i) r.tags.push_back(tag(1000 + i, "x"));  // unpacked, then grown
+  r.tags.set(0, tag(0, "ARC"));
+  r.tags.erase(1);
+  r.tags = TagList(read);
+  Record copy = r;
+  EXPECT_EQ(texts(copy.tags), (std::vector<std::string>{"0=LINE", "8=0", "10=1.5"}));
+  for (const Record* x : {&r, &copy}) {
+    EXPECT_EQ(x->begin, 3u);
+    EXPECT_EQ(x->end, 5u);
+    EXPECT_FALSE(x->dirty);
+    EXPECT_TRUE(x->readWithTwo);
+    EXPECT_FALSE(x->readWith67);
+  }
+}
+
 // Tags read from a text are packed when their values lie within 64 KiB of the
 // first and fit a tag: the list reads the same, and a write unpacks it first.
 TEST(TagList, PackedTagsReadAsTheyWereAndUnpackOnAWrite) {

@@ -19,6 +19,7 @@ TEST(EntityNode, ItsOwnFieldsSurviveItsRecordBeingSet) {
   n->gone = true;
   n->asciiKey = true;
   n->seq = 9;
+  n->setHandleValue(0x123456789);
   dxf::Record r;
   r.begin = 3;
   r.end = 5;
@@ -33,12 +34,15 @@ TEST(EntityNode, ItsOwnFieldsSurviveItsRecordBeingSet) {
   EXPECT_TRUE(n->gone);
   EXPECT_TRUE(n->asciiKey);
   EXPECT_EQ(n->seq, 9u);
+  EXPECT_EQ(n->handleValue(), 0x123456789u);
   EXPECT_EQ(n->rec.begin, 3u);
   EXPECT_EQ(n->rec.end, 5u);
   EXPECT_TRUE(n->rec.readWithTwo && n->rec.readWith67 && n->rec.dirty);
   n->gone = false;
   EXPECT_TRUE(n->asciiKey);
   EXPECT_TRUE(n->rec.readWith67);
+  n->setHandleValue(0x1F);  // narrow again
+  EXPECT_EQ(n->handleValue(), 0x1Fu);
 }
 
 // Lists made to measure, outgrown, or begun without one, for several parents

@@ -259,8 +259,8 @@ void Importer::copyEntity(const EntityNode& e, BlockDef& into, const std::string
   n->rec.tags = tags;
   n->rec.dirty = true;
   n->kind = e.kind;
-  n->handleValue = dxf::parseHandle(handle).value_or(0);
-  if (n->handleValue) to_.handles.set(n.get());
+  n->setHandleValue(dxf::parseHandle(handle).value_or(0));
+  if (n->handleValue()) to_.handles.set(n.get());
   to_.order.before[into.endIndex].push_back(DrawingData::Piece{n.get()});
   if (!parent) {
     into.entities.push_back(n.get());

@@ -61,7 +61,7 @@ NodePtr newEntity(DrawingData& d, Kind kind, const std::vector<dxf::Tag>& tags, 
   n->rec.tags = d.tagStore.storeRecord(tags);
   n->rec.dirty = true;
   n->kind = kind;
-  n->handleValue = handle;
+  n->setHandleValue(handle);
   return n;
 }
 
@@ -160,6 +160,16 @@ EntityNode* NodePool::make() {
   return std::construct_at(next_++);
 }
 
+void EntityNode::setHandleValue(std::uint64_t handle) {
+  if (handle_ == kWideHandle) NodePool::of(this).dropWideHandle(this);
+  if (handle < kWideHandle) [[likely]] {
+    handle_ = static_cast<std::uint32_t>(handle);
+    return;
+  }
+  NodePool::of(this).setWideHandle(this, handle);
+  handle_ = kWideHandle;
+}
+
 void NodePool::detach() {
   doc_ = nullptr;
   forEachSegment([](std::byte* segment, std::size_t) { reinterpret_cast<SegmentHead*>(segment)->doc = nullptr; });
@@ -184,22 +194,22 @@ NodePtr DrawingData::byHandle(std::string_view handle) const {
 }
 
 namespace {
-bool below(const EntityNode* entry, std::uint64_t handle) { return entry->handleValue < handle; }
+bool below(const EntityNode* entry, std::uint64_t handle) { return entry->handleValue() < handle; }
 }  // namespace
 
 EntityNode* DrawingData::HandleMap::find(std::uint64_t handle) const {
   auto it = std::lower_bound(byValue.begin(), byValue.end(), handle, below);
-  return it != byValue.end() && (*it)->handleValue == handle ? *it : nullptr;
+  return it != byValue.end() && (*it)->handleValue() == handle ? *it : nullptr;
 }
 
 void DrawingData::HandleMap::set(EntityNode* node) {
-  const std::uint64_t handle = node->handleValue;
-  if (byValue.empty() || byValue.back()->handleValue < handle) {
+  const std::uint64_t handle = node->handleValue();
+  if (byValue.empty() || byValue.back()->handleValue() < handle) {
     byValue.push_back(node);
     return;
   }
   auto it = std::lower_bound(byValue.begin(), byValue.end(), handle, below);
-  if (it != byValue.end() && (*it)->handleValue == handle) *it = node;
+  if (it != byValue.end() && (*it)->handleValue() == handle) *it = node;
   else byValue.insert(it, node);
 }
 
@@ -325,7 +335,7 @@ void DrawingData::place(SpaceImpl& space, const NodePtr& node, const std::string
   ++edits;
   auto adopt = [&](EntityNode* n) {
     list.push_back(Piece{n});
-    if (n->handleValue) handles.set(n);
+    if (n->handleValue()) handles.set(n);
   };
   adopt(node.get());
   for (EntityNode* c : node->children()) adopt(c);

@@ -108,14 +108,27 @@ class EntityNode final : public Entity {
   std::uint32_t seq = 0;          // order of model space, then the layouts
   std::uint32_t indexKey = 0;     // the byGroupTwo bucket that holds it (GroupTwoBucket::id), or 0
   std::uint32_t spaceId = 0;      // of a top-level entity, of model space or a layout (SpaceImpl::id), or 0
+
+ private:
+  // Handles of 32 bits or less, as nearly every drawing's are, are kept here;
+  // a wider one is kept by the pool, and this says so.
+  static constexpr std::uint32_t kWideHandle = 0xFFFFFFFF;
+  std::uint32_t handle_ = 0;
+
+ public:
   Family family;
-  std::uint64_t handleValue = 0;  // 0 until it has one
+
+  std::uint64_t handleValue() const;  // 0 until it has one
+  void setHandleValue(std::uint64_t handle);
 
   // Its drawing; null once the drawing is closed.
   DrawingData* doc() const;
   SpaceImpl* space() const;
 
-  std::string handle() const override { return handleValue ? dxf::formatHandle(handleValue) : std::string(); }
+  std::string handle() const override {
+    const std::uint64_t h = handleValue();
+    return h ? dxf::formatHandle(h) : std::string();
+  }
   bool erased() const override { return gone; }
   std::string typeName() const override { return objectName(); }
   base::Value get(std::string_view member) override;
@@ -176,8 +189,8 @@ class EntityNode final : public Entity {
   std::uint8_t workOutObjectName() const;
   std::string objectNameFromRecord() const;  // of a type the engine does not know
 };
-// A drawing holds millions: one takes a cache line.
-static_assert(sizeof(EntityNode) == 64);
+// A drawing holds millions.
+static_assert(sizeof(EntityNode) == 56);
 
 // An entity for a caller: it keeps the entity's pool, and so every entity of
 // its drawing, alive.
@@ -263,6 +276,10 @@ class NodePool {
   std::byte* listRoom(std::size_t bytes);
   // The drawing is closed: its entities know it no more.
   void detach();
+  // The handles of its entities that do not fit in one.
+  std::uint64_t wideHandle(const EntityNode* node) const { return wideHandles_.at(node); }
+  void setWideHandle(const EntityNode* node, std::uint64_t handle) { wideHandles_[node] = handle; }
+  void dropWideHandle(const EntityNode* node) { wideHandles_.erase(node); }
   // Every entity made, in the order made.
   template <class F>
   void forEach(F&& f) {
@@ -308,6 +325,7 @@ class NodePool {
   std::vector<os::LargeBlock> listBlocks_;
   std::byte* listNext_ = nullptr;  // in the last of listBlocks_
   std::byte* listEnd_ = nullptr;
+  std::unordered_map<const EntityNode*, std::uint64_t> wideHandles_;
 };
 
 inline DrawingData* EntityNode::doc() const { return NodePool::docOf(this); }
@@ -316,6 +334,11 @@ inline void EntityNode::addChild(EntityNode* child) {
   family.addChild(child, NodePool::of(this));
 }
 inline void EntityNode::reserveChildren(std::size_t n) { family.reserve(n, NodePool::of(this)); }
+inline std::uint64_t EntityNode::handleValue() const {
+  if (handle_ != kWideHandle) [[likely]]
+    return handle_;
+  return NodePool::of(this).wideHandle(this);
+}
 
 // Everything a loaded drawing holds.
 class DrawingData {

@@ -171,7 +171,7 @@ EntityNode* Loader::makeNode(dxf::Record&& r) {
   const std::uint64_t h = registerHandle(n->rec, 5);
   if (!repeats_.empty() && repeats_.back().rec == &n->rec) repeats_.back().node = n;
   if (h) {
-    n->handleValue = h;
+    n->setHandleValue(h);
     d_.handles.byValue.push_back(n);  // ordered once all are known
   }
   d_.order.seq.push_back(DrawingData::Piece{n});
@@ -363,7 +363,7 @@ void Loader::handles() {
     r.rec->tags.set(i, d_.tag(r.rec->tags.code(i), dxf::formatHandle(h)));
     r.rec->dirty = true;
     if (r.node) {
-      r.node->handleValue = h;
+      r.node->setHandleValue(h);
       d_.handles.byValue.push_back(r.node);
     }
   }
@@ -377,8 +377,8 @@ void Loader::handles() {
     d_.warnings.push_back(d_.fileName + ":" + std::to_string(r.line) + ": " + what);
   }
   d_.nodePool->forEach([&](EntityNode& n) {  // in file order
-    if (!n.handleValue) {
-      n.handleValue = d_.takeHandle();
+    if (!n.handleValue()) {
+      n.setHandleValue(d_.takeHandle());
       d_.handles.byValue.push_back(&n);
     }
   });
@@ -386,11 +386,11 @@ void Loader::handles() {
   // Many files give handles in their own order; else they are sorted beside
   // their entities, not read through them.
   auto& byValue = d_.handles.byValue;
-  auto ordered = [](const EntityNode* a, const EntityNode* b) { return a->handleValue < b->handleValue; };
+  auto ordered = [](const EntityNode* a, const EntityNode* b) { return a->handleValue() < b->handleValue(); };
   if (!std::is_sorted(byValue.begin(), byValue.end(), ordered)) {
     std::vector<std::pair<std::uint64_t, EntityNode*>> keyed;
     keyed.reserve(byValue.size());
-    for (EntityNode* n : byValue) keyed.emplace_back(n->handleValue, n);
+    for (EntityNode* n : byValue) keyed.emplace_back(n->handleValue(), n);
     std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < keyed.size(); ++i) byValue[i] = keyed[i].second;
   }

@@ -319,7 +319,7 @@ TagList TagList::packInto(std::span<const Tag> tags, std::uint64_t base, Tag* to
   for (std::size_t i = 2; i < size; ++i) words[i] = encode(tags[i].word_, base);
   if (size % 2) words[size] = 0;
   TagList list(to, size);
-  list.capacity_ = kPacked;
+  list.at_ |= kPackedRun;
   return list;
 }
 
@@ -340,14 +340,18 @@ void TagList::unpack() {
 
 void TagList::reserve(std::size_t capacity) {
   if (packed()) unpack();
-  if (ownsStorage() && capacity <= capacity_) return;  // storage of its own, large enough
+  if (ownsStorage() && capacity <= this->capacity()) return;  // storage of its own, large enough
   capacity = std::max<std::size_t>({capacity, size_, 1});
-  Tag* grown = std::allocator<Tag>().allocate(capacity);
+  Tag* const room = std::allocator<Tag>().allocate(capacity + 1);
+  const std::uint64_t n = capacity;
+  std::memcpy(static_cast<void*>(room), &n, sizeof n);
+  Tag* const grown = room + 1;
   std::uninitialized_copy(full(), full() + size_, grown);
-  if (ownsStorage()) std::allocator<Tag>().deallocate(full(), capacity_);
-  data_ = grown;
-  capacity_ = static_cast<std::uint32_t>(capacity);
+  if (ownsStorage()) release();
+  at_ = reinterpret_cast<std::uintptr_t>(grown) | kOwnStorage;
 }
+
+void TagList::release() { std::allocator<Tag>().deallocate(full() - 1, capacity() + 1); }
 
 void TagList::set(std::size_t i, Tag tag) {
   if (packed()) {
@@ -363,7 +367,7 @@ void TagList::set(std::size_t i, Tag tag) {
 
 void TagList::insert(std::size_t at, Tag tag) {
   // A run of a store has no room after it; the tags move to storage of their own.
-  if (!ownsStorage() || size_ + 1 > capacity_) reserve(std::max<std::size_t>(size_ + 1, size_ + size_ / 2 + 4));
+  if (!ownsStorage() || size_ + 1 > capacity()) reserve(std::max<std::size_t>(size_ + 1, size_ + size_ / 2 + 4));
   Tag* const tags = full();
   std::copy_backward(tags + at, tags + size_, tags + size_ + 1);
   tags[at] = tag;

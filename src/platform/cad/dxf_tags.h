@@ -236,7 +236,7 @@ class TagList {
   using iterator = const_iterator;
 
   TagList() = default;
-  TagList(Tag* run, std::size_t size) : data_(run), size_(static_cast<std::uint32_t>(size)) {}
+  TagList(Tag* run, std::size_t size) : at_(reinterpret_cast<std::uintptr_t>(run)), size_(static_cast<std::uint32_t>(size)) {}
   TagList(const std::vector<Tag>& tags) { assign(tags.begin(), tags.end()); }  // NOLINT: as a vector
   TagList(const TagList& other) { assign(other.begin(), other.end()); }
   TagList(TagList&& other) noexcept { swap(other); }
@@ -245,12 +245,11 @@ class TagList {
     return *this;
   }
   ~TagList() {
-    if (ownsStorage()) std::allocator<Tag>().deallocate(full(), capacity_);
+    if (ownsStorage()) release();
   }
   void swap(TagList& other) noexcept {
-    std::swap(data_, other.data_);
+    std::swap(at_, other.at_);
     std::swap(size_, other.size_);
-    std::swap(capacity_, other.capacity_);
   }
 
   // Packs the `size` tags of `run` in place when they can be, into the run's
@@ -304,14 +303,13 @@ class TagList {
   void reserve(std::size_t capacity);
   void clear() { size_ = 0; }
   // True while the tags are a run of a store, packed or not, not storage of their own.
-  bool inStore() const { return !ownsStorage() && data_ != nullptr; }
+  bool inStore() const { return !ownsStorage() && at_ != 0; }
   // The units of the store it takes, while inStore().
   std::span<Tag> storeRun() const { return {full(), packed() ? packedUnits(size_) : size_}; }
 
  private:
   // A packed tag: whether it is a common text, its value's distance from the
   // first's or from the common texts, then the tag's own code and size.
-  static constexpr std::uint32_t kPacked = 0xFFFFFFFF;  // as the capacity
   static constexpr int kOffsetShift = Tag::kAddressShift;
   static constexpr std::uint32_t kLowBits = (1u << kOffsetShift) - 1;
   static constexpr std::uint32_t kCommon = 1u << 31;
@@ -333,26 +331,40 @@ class TagList {
     return ((w & kCommon) ? commonBase() : base()) + ((w & kOffsetMask) >> kOffsetShift);
   }
 
-  bool packed() const { return capacity_ == kPacked; }
-  bool ownsStorage() const { return capacity_ != 0 && capacity_ != kPacked; }
-  Tag* full() const { return static_cast<Tag*>(data_); }
+  bool packed() const { return (at_ & kPackedRun) != 0; }
+  bool ownsStorage() const { return (at_ & kOwnStorage) != 0; }
+  Tag* full() const {
+    return reinterpret_cast<Tag*>(at_ & ~(kPackedRun | kOwnStorage));  // NOLINT(performance-no-int-to-ptr)
+  }
   std::uint64_t base() const {  // the first value's address
     std::uint64_t at;
-    std::memcpy(&at, data_, sizeof at);
+    std::memcpy(&at, full(), sizeof at);
     return at;
   }
+  // Of storage of its own, kept in the unit before its first tag.
+  std::size_t capacity() const {
+    std::uint64_t n;
+    std::memcpy(&n, full() - 1, sizeof n);
+    return static_cast<std::size_t>(n);
+  }
+  void release();  // storage of its own
   const std::uint32_t* words() const { return reinterpret_cast<const std::uint32_t*>(full() + 1); }
   void unpack();  // into storage of its own
 
-  void* data_ = nullptr;
+  // The first tag's address, and in its lowest bits (tags are aligned) the form:
+  // a run of a store, packed or not, or storage of its own. A record's other
+  // fields take the room left after the size.
+  static constexpr std::uintptr_t kPackedRun = 1;
+  static constexpr std::uintptr_t kOwnStorage = 2;
+  static_assert(alignof(Tag) > (kPackedRun | kOwnStorage));
+  std::uintptr_t at_ = 0;
   std::uint32_t size_ = 0;
-  std::uint32_t capacity_ = 0;  // of storage of its own; 0 for a run of a store, kPacked for a packed one
 };
 
 // Its line is known only while the file is read (RecordQueue::frontLine). An
 // entity holds one, and keeps its own small fields in the room left at its end.
 struct Record {
-  TagList tags;
+  [[no_unique_address]] TagList tags;  // the fields that follow take the room it leaves at its end
   std::uint32_t begin = 0;  // source bytes [begin, end) it was read from
   std::uint32_t end = 0;
   bool dirty : 1 = true;    // new or changed: written from its tags
@@ -367,6 +379,7 @@ struct Record {
   int find(int code, std::size_t from = 0) const;
   std::optional<std::string_view> value(int code) const;
 };
+static_assert(sizeof(Record) == 24);
 
 // The line of tag i of a record whose first group code is at `line` (every tag
 // takes exactly two lines).
