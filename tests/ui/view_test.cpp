@@ -162,6 +162,33 @@ TEST_F(ToolkitTest, ListViewSubItemsFollowTheColumnsAndRemovalClearsTheSelection
   EXPECT_EQ(f.ListView1.rowCount(), 0);
 }
 
+// A row keeps its texts together, their places counted in as few bytes as their
+// size allows: rows short and long, across each width, read back whole.
+TEST_F(ToolkitTest, ListViewRowsOfEverySizeKeepTheirTexts) {
+  ui::Form f(ui::FormDesign("fmWide", "Wide").client(6000, 4000));
+  ui::ListView list{f, "ListView1", {0, 0, 5000, 3000}};
+  for (int c = 0; c < 300; ++c) list.addColumn("C" + std::to_string(c));
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{20}, std::size_t{255},
+                                 std::size_t{256}, std::size_t{300}, std::size_t{70000}}) {
+    SCOPED_TRACE(size);
+    std::vector<std::string> subs;
+    for (std::size_t k = 0; k < 299; ++k) subs.push_back(std::string(k < 3 ? size : k % 3, char('a' + k % 26)));
+    ui::ListItem& row = list.addRow(std::string(size, 'r'));
+    row.setSubItems(subs);
+    row.setSubItem(5, std::string(size, 'x'));
+    subs[4] = std::string(size, 'x');
+    row.setText("t" + std::string(size, 'r'));
+    EXPECT_EQ(row.text(), "t" + std::string(size, 'r'));
+    for (std::size_t k = 0; k < subs.size(); ++k) ASSERT_EQ(row.subItem(static_cast<int>(k + 1)), subs[k]) << k;
+    ui::ListItem& sparse = list.addRow("");
+    sparse.setSubItem(250, std::string(size, 's'));  // the ones before it stay empty
+    EXPECT_EQ(sparse.subItem(249), "");
+    EXPECT_EQ(sparse.subItem(250), std::string(size, 's'));
+    EXPECT_EQ(sparse.subItem(251), "");
+    EXPECT_EQ(sparse.text(), "");
+  }
+}
+
 TEST_F(ToolkitTest, PicturesDrawTheFrameCaptionAndVisibleControlsGreyingDisabledOnes) {
   fmLook f;
   const std::string svg = ui::svgPicture(f);

@@ -1,6 +1,7 @@
 #include "platform/ui/list_view.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -13,17 +14,20 @@ namespace {
 
 [[noreturn]] void outOfRange() { base::raise(base::err::kInvalidPropertyValue); }
 
-using Word = std::uint32_t;
+// The numbers of a row's block are as wide as its largest needs.
+std::size_t widthFor(std::size_t largest) { return largest < 0x100 ? 1 : largest < 0x10000 ? 2 : 4; }
 
-Word wordAt(const char* block, std::size_t k) {
-  Word w = 0;
-  std::memcpy(&w, block + k * sizeof(Word), sizeof(Word));
-  return w;
+std::size_t numberAt(const char* block, std::size_t k) {
+  const auto width = static_cast<std::size_t>(block[0]);
+  std::uint32_t n = 0;
+  std::memcpy(&n, block + 1 + k * width, width);  // little-endian
+  return n;
 }
 
-void putWord(char* block, std::size_t k, std::size_t w) {
-  const auto word = static_cast<Word>(w);
-  std::memcpy(block + k * sizeof(Word), &word, sizeof(Word));
+void putNumber(char* block, std::size_t k, std::size_t n) {
+  const auto width = static_cast<std::size_t>(block[0]);
+  const auto value = static_cast<std::uint32_t>(n);
+  std::memcpy(block + 1 + k * width, &value, width);
 }
 
 // An empty view may have no data at all, which memcpy must not be given.
@@ -33,72 +37,68 @@ void putText(char* at, std::string_view text) {
 
 }  // namespace
 
-std::size_t ListItem::subCount() const { return subItems_ ? wordAt(subItems_.get(), 0) : 0; }
+static_assert(std::endian::native == std::endian::little);
 
-std::string_view ListItem::subView(std::size_t at) const {
-  const std::size_t count = subCount();
-  if (at >= count) return {};
-  const char* texts = subItems_.get() + (count + 1) * sizeof(Word);
-  const std::size_t begin = at == 0 ? 0 : wordAt(subItems_.get(), at);
-  return {texts + begin, wordAt(subItems_.get(), at + 1) - begin};
+ListItem::ListItem(ListView& owner, std::string_view text) : owner_(&owner) {
+  const std::string_view texts[] = {text};
+  setEntries(texts);
 }
 
-void ListItem::setSubViews(std::span<const std::string_view> texts) {
+std::size_t ListItem::count() const { return numberAt(texts_.get(), 0); }
+
+std::string_view ListItem::entry(std::size_t k) const {
+  const std::size_t n = count();
+  if (k >= n) return {};
+  const char* texts = texts_.get() + 1 + (n + 1) * static_cast<std::size_t>(texts_[0]);
+  const std::size_t begin = k == 0 ? 0 : numberAt(texts_.get(), k);
+  return {texts + begin, numberAt(texts_.get(), k + 1) - begin};
+}
+
+void ListItem::setEntries(std::span<const std::string_view> texts) {
   std::size_t size = 0;
   for (const std::string_view t : texts) size += t.size();
-  const std::size_t head = (texts.size() + 1) * sizeof(Word);
+  if (size > 0xFFFFFFFF) outOfRange();
+  const std::size_t width = widthFor(std::max(size, texts.size()));
+  const std::size_t head = 1 + (texts.size() + 1) * width;
   auto block = std::make_unique_for_overwrite<char[]>(head + size);
-  const auto put = [&](std::size_t k, std::size_t w) { putWord(block.get(), k, w); };
-  put(0, texts.size());
+  block[0] = static_cast<char>(width);
+  putNumber(block.get(), 0, texts.size());
   std::size_t end = 0;
   for (std::size_t k = 0; k < texts.size(); ++k) {
     putText(block.get() + head + end, texts[k]);
     end += texts[k].size();
-    put(k + 1, end);
+    putNumber(block.get(), k + 1, end);
   }
-  subItems_ = std::move(block);  // the texts may have been this row's own: copied first
+  texts_ = std::move(block);  // the texts may have been this row's own: copied first
 }
 
-void ListItem::appendSubView(std::string_view text) {
-  const std::size_t count = subCount();
-  const std::size_t oldHead = (count + 1) * sizeof(Word);
-  const std::size_t size = count ? wordAt(subItems_.get(), count) : 0;
-  const std::size_t head = oldHead + sizeof(Word);
-  auto block = std::make_unique_for_overwrite<char[]>(head + size + text.size());
-  const auto put = [&](std::size_t k, std::size_t w) { putWord(block.get(), k, w); };
-  if (count) {
-    std::memcpy(block.get(), subItems_.get(), oldHead);
-    std::memcpy(block.get() + head, subItems_.get() + oldHead, size);
-  }
-  put(0, count + 1);
-  putText(block.get() + head + size, text);
-  put(count + 1, size + text.size());
-  subItems_ = std::move(block);
+void ListItem::setText(std::string_view text) {
+  std::vector<std::string_view> texts(count());
+  for (std::size_t k = 0; k < texts.size(); ++k) texts[k] = entry(k);
+  texts[0] = text;
+  setEntries(texts);
 }
 
 std::string ListItem::subItem(int i) const {
   if (i < 1 || i >= owner_->columnCount()) outOfRange();
-  return std::string(subView(static_cast<std::size_t>(i - 1)));
+  return std::string(entry(static_cast<std::size_t>(i)));
 }
 
 void ListItem::setSubItem(int i, std::string_view text) {
   if (i < 1 || i >= owner_->columnCount()) outOfRange();
-  const auto at = static_cast<std::size_t>(i - 1);
-  // Rows are filled column by column, the new one last: any left before it stay empty.
-  if (at == subCount()) {
-    appendSubView(text);
-    return;
-  }
-  std::vector<std::string_view> texts(std::max(subCount(), at + 1));
-  for (std::size_t k = 0; k < texts.size(); ++k) texts[k] = subView(k);
+  const auto at = static_cast<std::size_t>(i);  // among the texts, after the row's own
+  // Any sub-item left before it stays empty.
+  std::vector<std::string_view> texts(std::max(count(), at + 1));
+  for (std::size_t k = 0; k < texts.size(); ++k) texts[k] = entry(k);
   texts[at] = text;
-  setSubViews(texts);
+  setEntries(texts);
 }
 
 void ListItem::setSubItems(std::span<const std::string> texts) {
   if (texts.size() >= static_cast<std::size_t>(std::max(owner_->columnCount(), 1))) outOfRange();
-  const std::vector<std::string_view> views(texts.begin(), texts.end());
-  setSubViews(views);
+  std::vector<std::string_view> views{entry(0)};
+  views.insert(views.end(), texts.begin(), texts.end());
+  setEntries(views);
 }
 
 int ListItem::index() const {
@@ -147,10 +147,10 @@ const ListItem& ListView::row(int i) const {
   return *rows_[static_cast<std::size_t>(i - 1)];
 }
 
-ListItem& ListView::addRow(std::string text, int index) {
+ListItem& ListView::addRow(std::string_view text, int index) {
   if (index < 0 || index > rowCount() + 1) outOfRange();
   auto pos = index == 0 ? rows_.end() : rows_.begin() + (index - 1);
-  auto it = rows_.insert(pos, std::make_unique<ListItem>(*this, std::move(text)));
+  auto it = rows_.insert(pos, std::make_unique<ListItem>(*this, text));
   return **it;
 }
 

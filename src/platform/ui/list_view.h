@@ -23,33 +23,34 @@ struct ColumnHeader {
 
 class ListItem {
  public:
-  ListItem(ListView& owner, std::string text) : owner_(&owner), text_(std::move(text)) {}
+  ListItem(ListView& owner, std::string_view text);
 
-  const std::string& text() const noexcept { return text_; }
-  void setText(std::string text) { text_ = std::move(text); }
+  std::string text() const { return std::string(entry(0)); }
+  void setText(std::string_view text);
   // Sub-item i, from 1 to the column count - 1; other indexes raise 380.
   std::string subItem(int i) const;
   void setSubItem(int i, std::string_view text);
   // Sub-items 1 to texts.size() at once, the others left empty; more than the
   // columns hold raise 380.
   void setSubItems(std::span<const std::string> texts);
+
   // Position in the list, from 1.
   int index() const;
   bool selected() const;
   void setSelected(bool selected);  // from the program: runs nothing
 
  private:
-  std::string_view subView(std::size_t at) const;  // sub-item at + 1; empty when not set
-  std::size_t subCount() const;
-  void setSubViews(std::span<const std::string_view> texts);
-  void appendSubView(std::string_view text);
+  std::size_t count() const;                  // of texts: its own, then the sub-items set
+  std::string_view entry(std::size_t k) const;  // text k; empty past the last
+  void setEntries(std::span<const std::string_view> texts);
 
   ListView* owner_;
-  std::string text_;
-  // The sub-items in one block of memory: their number, where each one's text
-  // ends, then the texts one after the other. A row of a dozen short texts takes
-  // one block, not one a text, which counts in lists of many thousand rows.
-  std::unique_ptr<char[]> subItems_;
+  // Its text, then its sub-items, in one block of memory: the width of the
+  // numbers that follow (1, 2 or 4 bytes, as the texts' size needs), their
+  // number, where each text ends, then the texts one after the other. A row
+  // of a dozen short texts takes one small block, not one a text, which counts
+  // in lists of many thousand rows.
+  std::unique_ptr<char[]> texts_;
 };
 
 enum class ListViewMode { Icon, SmallIcon, List, Report };
@@ -77,7 +78,7 @@ class ListView : public Control {
   ListItem& row(int i);  // raises 380 out of range
   const ListItem& row(int i) const;
   // At the end, or at position `index` (1 .. rowCount()+1, else 380).
-  ListItem& addRow(std::string text, int index = 0);
+  ListItem& addRow(std::string_view text, int index = 0);
   void removeRow(int i);  // removing the selected row leaves none selected
   void clearRows();
 
