@@ -22,6 +22,7 @@
 #include "base/thread_state.h"
 #include "lang/lang_state.h"
 #include "platform/cad/drawing.h"
+#include "platform/os/large_block.h"
 #include "platform/user/script.h"
 #include "platform/user/transcript.h"
 
@@ -59,14 +60,18 @@ inline std::string fileText(const fs::path& path) {
   return s.str();
 }
 
-// Seconds to read the file's bytes in one sized read, best of five.
+// Seconds to read the file's bytes in one sized read, best of five. The bytes
+// go where the engine puts a file's: a block of the heap's size would move the
+// heap's threshold for mappings, and so change how the roads measured after it
+// use memory.
 inline double readSeconds(const fs::path& path) {
   double best = 1e9;
-  std::string bytes(fs::file_size(path), '\0');
+  const auto size = static_cast<std::size_t>(fs::file_size(path));
+  const os::LargeBlock bytes(std::max<std::size_t>(size, 1));
   for (int i = 0; i < 5; ++i) {
     const auto t0 = std::chrono::steady_clock::now();
     std::ifstream in(path, std::ios::binary);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
     benchmark::DoNotOptimize(bytes.data());
     best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   }
