@@ -45,30 +45,51 @@ TEST(EntityNode, ItsOwnFieldsSurviveItsRecordBeingSet) {
   EXPECT_EQ(n->handleValue(), 0x1Fu);
 }
 
-// Lists made to measure, outgrown, or begun without one, for several parents
-// whose lists are made in turn from the same pool.
-TEST(EntityNode, ChildrenKeepTheirOrderAsTheirListGrows) {
+std::vector<EntityNode*> childrenOf(const EntityNode* n) {
+  const Children c = n->children();
+  return {c.begin(), c.end()};
+}
+
+// Children are counted while each is the entity made right after the last (as
+// a file's or a new reference's are), and listed once one is not: interleaved
+// families, one that runs over the pool's segments, one given a stranger.
+TEST(EntityNode, ChildrenKeepTheirOrderWhereverThePoolMadeThem) {
   DrawingData d;
-  for (const std::size_t reserved : {0, 2, 3, 16}) {
-    SCOPED_TRACE(reserved);
-    EntityNode* parent = d.nodePool->make();
-    EntityNode* other = d.nodePool->make();
-    if (reserved) parent->reserveChildren(reserved);
+  NodePool& pool = *d.nodePool;
+  for (const int shape : {0, 1, 2, 3}) {
+    SCOPED_TRACE(shape);
+    EntityNode* parent = pool.make();
+    EntityNode* other = shape == 1 ? pool.make() : nullptr;
     std::vector<EntityNode*> made;
-    for (int i = 0; i < 11; ++i) {
-      made.push_back(d.nodePool->make());
+    const int count = shape == 3 ? 3000 : 11;  // 3000 run over segments of the pool
+    for (int i = 0; i < count; ++i) {
+      if (shape == 2 && i == 4) pool.make();  // a stranger between the children
+      made.push_back(pool.make());
       parent->addChild(made.back());
-      other->addChild(d.nodePool->make());  // interleaves the two lists' growth
+      if (other) other->addChild(pool.make());  // interleaves the two families
     }
-    EXPECT_EQ(std::vector<EntityNode*>(parent->children().begin(), parent->children().end()), made);
-    EXPECT_EQ(other->children().size(), 11u);
+    EXPECT_EQ(childrenOf(parent), made);
+    EXPECT_EQ(parent->children().size(), made.size());
+    EXPECT_EQ(parent->children()[made.size() - 1], made.back());
+    if (other) EXPECT_EQ(other->children().size(), 11u);
     for (EntityNode* c : made) {
       EXPECT_EQ(c->parent(), parent);
       EXPECT_TRUE(c->children().empty());
     }
     EXPECT_EQ(parent->parent(), nullptr);
   }
-  EXPECT_TRUE(d.nodePool->make()->children().empty());
+  EXPECT_TRUE(pool.make()->children().empty());
+
+  // All at once: made right after, or not.
+  EntityNode* a = pool.make();
+  std::vector<EntityNode*> following{pool.make(), pool.make(), pool.make()};
+  a->setChildren(following);
+  EXPECT_EQ(childrenOf(a), following);
+  std::vector<EntityNode*> before{pool.make(), pool.make()};
+  EntityNode* c = pool.make();  // made after its children
+  c->setChildren(before);
+  EXPECT_EQ(childrenOf(c), before);
+  EXPECT_EQ(before[1]->parent(), c);
 }
 
 }  // namespace

@@ -115,7 +115,6 @@ const dxf::Record& DrawingData::Piece::record() const {
 }
 
 Family::List* Family::grow(std::size_t capacity, NodePool& pool) {
-  if (isParent()) std::abort();  // an entity with a parent has no children
   const List* old = list();
   auto* grown = std::construct_at(reinterpret_cast<List*>(pool.listRoom(sizeof(List) + capacity * sizeof(void*))));
   grown->capacity = static_cast<std::uint32_t>(capacity);
@@ -123,13 +122,51 @@ Family::List* Family::grow(std::size_t capacity, NodePool& pool) {
     std::uninitialized_copy_n(old->items(), old->size, grown->items());
     grown->size = old->size;
   }
-  at_ = reinterpret_cast<char*>(grown);
+  word_ = reinterpret_cast<std::uintptr_t>(grown);
   return grown;
 }
 
+void Family::addChild(const EntityNode* owner, EntityNode* child, NodePool& pool) {
+  if (form() == kParent) std::abort();  // an entity with a parent has no children
+  const std::size_t n = following();
+  if (!list()) {
+    // Made right after the owner and the children before it (in the same segment
+    // of the pool: the next one starts with its head).
+    const auto at = reinterpret_cast<std::uintptr_t>(owner) + (n + 1) * sizeof(EntityNode);
+    if (reinterpret_cast<std::uintptr_t>(child) == at) {
+      word_ = (n + 1) << 2 | kFollowing;
+      return;
+    }
+    if (n) {  // the ones counted so far go first in the list
+      const Children before = children(owner);
+      List* l = grow(std::max<std::size_t>(4, 2 * n), pool);
+      for (EntityNode* c : before) l->items()[l->size++] = c;
+    }
+  }
+  List* l = list();
+  if (!l || l->size == l->capacity) l = grow(l ? 2 * std::size_t{l->capacity} : 4, pool);
+  l->items()[l->size++] = child;
+}
+
+void Family::setChildren(const EntityNode* owner, std::span<EntityNode* const> children, NodePool& pool) {
+  if (word_) std::abort();  // once, and only as the first children
+  const auto first = reinterpret_cast<std::uintptr_t>(owner) + sizeof(EntityNode);
+  bool following = true;
+  for (std::size_t i = 0; i < children.size() && following; ++i)
+    following = reinterpret_cast<std::uintptr_t>(children[i]) == first + i * sizeof(EntityNode);
+  if (children.empty()) return;
+  if (following) {
+    word_ = children.size() << 2 | kFollowing;
+    return;
+  }
+  List* l = grow(children.size(), pool);
+  std::uninitialized_copy(children.begin(), children.end(), l->items());
+  l->size = static_cast<std::uint32_t>(children.size());
+}
+
 void Family::setParent(EntityNode* parent) {
-  if (at_) std::abort();  // once, and only without children
-  at_ = reinterpret_cast<char*>(parent) + 1;
+  if (word_) std::abort();  // once, and only without children
+  word_ = reinterpret_cast<std::uintptr_t>(parent) | kParent;
 }
 
 std::byte* NodePool::listRoom(std::size_t bytes) {
@@ -378,7 +415,6 @@ NodePtr DrawingData::insertReference(SpaceImpl& space, const Point& at, BlockDef
   t.real(43, zs);
   t.real(50, rotation / kDegree);
   NodePtr ref = newEntity(*this, Kind::Insert, buffer, handleValue);
-  if (!defs.empty()) ref->reserveChildren(defs.size() + 1);
 
   const Placement placement{at, xs, ys, zs, rotation, def.base};
   for (const AttributeTemplate& ad : defs) {

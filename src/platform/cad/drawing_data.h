@@ -45,10 +45,62 @@ std::string nameKey(std::string_view utf8);
 
 class NodePool;
 
+// The children of an entity, in order: a list of them, or the entities its pool
+// made right after it (as it makes a reference's attributes, read or new).
+class Children {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = EntityNode*;
+    using difference_type = std::ptrdiff_t;
+    using reference = EntityNode*;
+    using pointer = void;
+
+    iterator() = default;
+    iterator(EntityNode* const* list, EntityNode* first, std::size_t i) : list_(list), first_(first), i_(i) {}
+    EntityNode* operator*() const;
+    iterator& operator++() { return ++i_, *this; }
+    iterator operator++(int) { return {list_, first_, i_++}; }
+    iterator& operator--() { return --i_, *this; }
+    iterator operator--(int) { return {list_, first_, i_--}; }
+    iterator& operator+=(difference_type n) { return i_ += static_cast<std::size_t>(n), *this; }
+    iterator& operator-=(difference_type n) { return i_ -= static_cast<std::size_t>(n), *this; }
+    friend iterator operator+(iterator it, difference_type n) { return it += n; }
+    friend iterator operator+(difference_type n, iterator it) { return it += n; }
+    friend iterator operator-(iterator it, difference_type n) { return it -= n; }
+    friend difference_type operator-(const iterator& a, const iterator& b) {
+      return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
+    }
+    EntityNode* operator[](difference_type n) const { return *(*this + n); }
+    friend bool operator==(const iterator& a, const iterator& b) { return a.i_ == b.i_; }
+    friend auto operator<=>(const iterator& a, const iterator& b) { return a.i_ <=> b.i_; }
+
+   private:
+    EntityNode* const* list_ = nullptr;  // null: the entities from first_ on
+    EntityNode* first_ = nullptr;
+    std::size_t i_ = 0;
+  };
+
+  Children() = default;
+  Children(EntityNode* const* list, EntityNode* first, std::size_t size) : list_(list), first_(first), size_(size) {}
+  iterator begin() const { return {list_, first_, 0}; }
+  iterator end() const { return {list_, first_, size_}; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  EntityNode* operator[](std::size_t i) const { return begin()[static_cast<std::ptrdiff_t>(i)]; }
+
+ private:
+  EntityNode* const* list_ = nullptr;
+  EntityNode* first_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 // Where an entity stands among its kin, in one word: an INSERT's ATTRIBs or a
-// POLYLINE's VERTEXes, then the SEQEND (its children), in a list its pool keeps;
-// or, for one of those, the entity it belongs to (its parent). No entity has
-// both. Most have neither.
+// POLYLINE's VERTEXes, then the SEQEND (its children); or, for one of those, the
+// entity it belongs to (its parent). No entity has both. Most have neither.
+// Children made right after their parent, as nearly all are, are counted; any
+// others are listed in a list its pool keeps.
 class Family {
  public:
   Family() = default;
@@ -56,22 +108,16 @@ class Family {
   Family& operator=(const Family&) = delete;
   ~Family() = default;
 
-  std::span<EntityNode* const> children() const {
-    const List* l = list();
-    if (!l) return {};
-    return {l->items(), l->size};
+  // Of `owner`, the entity whose family this is.
+  Children children(const EntityNode* owner) const;
+  EntityNode* parent() const {
+    return form() == kParent ? reinterpret_cast<EntityNode*>(word_ - kParent) : nullptr;  // NOLINT(performance-no-int-to-ptr)
   }
-  EntityNode* parent() const { return isParent() ? reinterpret_cast<EntityNode*>(at_ - 1) : nullptr; }
 
   // Lists come from `pool`; one outgrown stays there, unused, for the pool's life.
-  void addChild(EntityNode* child, NodePool& pool) {
-    List* l = list();
-    if (!l || l->size == l->capacity) l = grow(l ? 2 * std::size_t{l->capacity} : 4, pool);  // a child: aborts
-    l->items()[l->size++] = child;
-  }
-  void reserve(std::size_t capacity, NodePool& pool) {
-    if (const List* l = list(); !l || l->capacity < capacity) grow(capacity, pool);
-  }
+  void addChild(const EntityNode* owner, EntityNode* child, NodePool& pool);
+  // All its children at once, before any other: a list, if one is needed, made to measure.
+  void setChildren(const EntityNode* owner, std::span<EntityNode* const> children, NodePool& pool);
   void setParent(EntityNode* parent);  // once, and only without children
 
  private:
@@ -83,12 +129,17 @@ class Family {
   };
   static_assert(sizeof(List) % alignof(EntityNode*) == 0);  // its items are aligned
 
-  // Entities are aligned, so the lowest bit tells a parent from a list.
-  bool isParent() const { return (reinterpret_cast<std::uintptr_t>(at_) & 1) != 0; }
-  List* list() const { return isParent() ? nullptr : reinterpret_cast<List*>(at_); }
+  // The word's form, in its lowest bits (entities and lists are aligned): a
+  // list's address (or nothing), a parent's, or a count of children that follow.
+  static constexpr std::uintptr_t kList = 0, kParent = 1, kFollowing = 2, kFormBits = 3;
+  std::uintptr_t form() const { return word_ & kFormBits; }
+  List* list() const {
+    return form() == kList ? reinterpret_cast<List*>(word_) : nullptr;  // NOLINT(performance-no-int-to-ptr)
+  }
+  std::size_t following() const { return form() == kFollowing ? static_cast<std::size_t>(word_ >> 2) : 0; }
   List* grow(std::size_t capacity, NodePool& pool);
 
-  char* at_ = nullptr;
+  std::uintptr_t word_ = 0;
 };
 
 // One entity: its record and what the members need to find their way. Entities
@@ -173,9 +224,9 @@ class EntityNode final : public Entity {
   BlockDef* referencedBlock() const;  // INSERT, DIMENSION
 
   EntityNode* parent() const { return family.parent(); }                 // of an ATTRIB, VERTEX, SEQEND
-  std::span<EntityNode* const> children() const { return family.children(); }  // ATTRIBs or VERTEXes, then SEQEND
+  Children children() const { return family.children(this); }  // ATTRIBs or VERTEXes, then SEQEND
   void addChild(EntityNode* child);
-  void reserveChildren(std::size_t n);
+  void setChildren(std::span<EntityNode* const> children);  // before any other
 
   void markErased();  // with its children
   // An erased entity's groups go back to the drawing's store, for new records.
@@ -331,9 +382,21 @@ class NodePool {
 inline DrawingData* EntityNode::doc() const { return NodePool::docOf(this); }
 inline void EntityNode::addChild(EntityNode* child) {
   child->family.setParent(this);
-  family.addChild(child, NodePool::of(this));
+  family.addChild(this, child, NodePool::of(this));
 }
-inline void EntityNode::reserveChildren(std::size_t n) { family.reserve(n, NodePool::of(this)); }
+inline void EntityNode::setChildren(std::span<EntityNode* const> children) {
+  for (EntityNode* c : children) c->family.setParent(this);
+  family.setChildren(this, children, NodePool::of(this));
+}
+inline EntityNode* Children::iterator::operator*() const {
+  return list_ ? list_[i_] : first_ + i_;
+}
+inline Children Family::children(const EntityNode* owner) const {
+  if (const std::size_t n = following()) return {nullptr, const_cast<EntityNode*>(owner) + 1, n};  // NOLINT
+  const List* l = list();
+  if (!l) return {};
+  return {l->items(), nullptr, l->size};
+}
 inline std::uint64_t EntityNode::handleValue() const {
   if (handle_ != kWideHandle) [[likely]]
     return handle_;

@@ -189,7 +189,7 @@ EntityNode* Loader::readEntity() {
   if (n->kind == Kind::Insert && n->integer(66, 0) == 1) child = "ATTRIB";
   else if (n->kind == Kind::Polyline) child = "VERTEX";
   if (child.empty()) return n;
-  // Gathered first, so that the entity's list of them is made to measure.
+  // Gathered first, so that a list of them, when one is needed, is made to measure.
   children_.clear();
   while (!recs_.empty() && recs_.front().type() == child) children_.push_back(makeNode(take()));
   if (recs_.empty() || recs_.front().type() != "SEQEND")
@@ -197,8 +197,7 @@ EntityNode* Loader::readEntity() {
                          " at line " + std::to_string(line) + ", found " +
                          (!recs_.empty() ? dxf::shown(recs_.front().type()) : std::string("end of file")));
   children_.push_back(makeNode(take()));
-  n->reserveChildren(children_.size());
-  for (EntityNode* c : children_) n->addChild(c);
+  n->setChildren(children_);
   return n;
 }
 

@@ -476,7 +476,7 @@ void EntityNode::markErased() {
     if (isTopLevel()) d->unindex(*this);
   }
   dropGroups();
-  for (auto& c : children()) {
+  for (EntityNode* c : children()) {
     c->gone = true;
     c->dropGroups();
   }
