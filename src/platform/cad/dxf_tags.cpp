@@ -1050,10 +1050,12 @@ void writeRecords(const RecordSequence& records, std::string_view source, std::s
     if (!r) return {'\n', false};
     return {r->dirty ? '\n' : source[r->end - 1], true};
   };
-  // Source bytes are only copied: helpers are worth their start for changed text
-  // of two batches or more.
+  // Source bytes are only copied: a helper is worth its start, and the buffers it
+  // keeps busy, for every 32 batches of changed text (the disk, not the making
+  // of text, sets the pace of a write of fewer).
   const unsigned working = std::min<unsigned>(std::max(split.threads, 1u), static_cast<unsigned>(batches.size()));
-  const unsigned helpers = changed < 2 * split.pieceBytes || batches.size() < 2 ? 0 : working - 1;
+  const std::size_t worth = changed / (32 * std::max<std::size_t>(split.pieceBytes, 1));
+  const unsigned helpers = static_cast<unsigned>(std::min<std::size_t>(working - 1, worth));
   // Batch k is made into buffer k % ahead, free again once batch k - ahead went.
   const std::size_t ahead = helpers == 0 ? 1 : helpers + 2;
   std::vector<std::string> buffers(ahead);
