@@ -104,7 +104,7 @@ void ListItem::setSubItems(std::span<const std::string> texts) {
 int ListItem::index() const {
   const auto& rows = owner_->rows_;
   for (std::size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].get() == this) return static_cast<int>(i) + 1;
+    if (rows[i] == this) return static_cast<int>(i) + 1;
   return 0;
 }
 
@@ -150,24 +150,27 @@ const ListItem& ListView::row(int i) const {
 ListItem& ListView::addRow(std::string_view text, int index) {
   if (index < 0 || index > rowCount() + 1) outOfRange();
   auto pos = index == 0 ? rows_.end() : rows_.begin() + (index - 1);
-  auto it = rows_.insert(pos, std::make_unique<ListItem>(*this, text));
-  return **it;
+  ListItem& made = items_.emplace_back(*this, text);
+  rows_.insert(pos, &made);
+  return made;
 }
 
 void ListView::removeRow(int i) {
   if (i < 1 || i > rowCount()) outOfRange();
   auto it = rows_.begin() + (i - 1);
-  if (it->get() == selected_) selected_ = nullptr;
+  if (*it == selected_) selected_ = nullptr;
+  (*it)->texts_.reset();  // its place among the items stays, empty, until the list is cleared
   rows_.erase(it);
 }
 
 void ListView::clearRows() {
   selected_ = nullptr;
   rows_.clear();
+  items_.clear();
 }
 
 void ListView::setSelectedItem(ListItem* item) {
-  if (item && std::none_of(rows_.begin(), rows_.end(), [item](const auto& r) { return r.get() == item; }))
+  if (item && std::none_of(rows_.begin(), rows_.end(), [item](const ListItem* r) { return r == item; }))
     base::raise(base::err::kInvalidPropertyValue);
   selected_ = item;
 }
@@ -204,7 +207,7 @@ void ListView::pressKey(int keyCode) {
       case key::kEnd: next = rowCount(); break;
       default: break;
     }
-    if (next > 0) selected_ = rows_[static_cast<std::size_t>(next - 1)].get();
+    if (next > 0) selected_ = rows_[static_cast<std::size_t>(next - 1)];
   }
   run(*this, onKeyUp, keyCode);
 }

@@ -44,6 +44,8 @@ class ListItem {
   std::string_view entry(std::size_t k) const;  // text k; empty past the last
   void setEntries(std::span<const std::string_view> texts);
 
+  friend class ListView;  // empties a removed row
+
   ListView* owner_;
   // Its text, then its sub-items, in one block of memory: the width of the
   // numbers that follow (1, 2 or 4 bytes, as the texts' size needs), their
@@ -110,7 +112,10 @@ class ListView : public Control {
   ListViewMode view_ = ListViewMode::Icon;
   bool hideSelection_ = true;
   std::deque<ColumnHeader> columns_;
-  std::vector<std::unique_ptr<ListItem>> rows_;
+  // The rows, in one run of memory rather than a block each: what lists of
+  // many thousand rows take counts.
+  std::deque<ListItem> items_;   // every row added since the list was last cleared
+  std::vector<ListItem*> rows_;  // the list's, in order
   ListItem* selected_ = nullptr;
 };
 
