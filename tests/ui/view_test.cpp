@@ -180,6 +180,10 @@ TEST_F(ToolkitTest, ListViewRowsOfEverySizeKeepTheirTexts) {
     row.setText("t" + std::string(size, 'r'));
     EXPECT_EQ(row.text(), "t" + std::string(size, 'r'));
     for (std::size_t k = 0; k < subs.size(); ++k) ASSERT_EQ(row.subItem(static_cast<int>(k + 1)), subs[k]) << k;
+    ui::ListItem& filled = list.addRow("f");  // column by column, as a table is read
+    for (std::size_t k = 0; k < subs.size(); ++k) filled.setSubItem(static_cast<int>(k + 1), subs[k]);
+    for (std::size_t k = 0; k < subs.size(); ++k) ASSERT_EQ(filled.subItem(static_cast<int>(k + 1)), subs[k]) << k;
+    EXPECT_EQ(filled.text(), "f");
     ui::ListItem& sparse = list.addRow("");
     sparse.setSubItem(250, std::string(size, 's'));  // the ones before it stay empty
     EXPECT_EQ(sparse.subItem(249), "");

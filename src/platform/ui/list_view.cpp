@@ -72,6 +72,28 @@ void ListItem::setEntries(std::span<const std::string_view> texts) {
   texts_ = std::move(block);  // the texts may have been this row's own: copied first
 }
 
+void ListItem::appendEntry(std::string_view text) {
+  const std::size_t n = count();
+  const std::size_t size = numberAt(texts_.get(), n);  // where the last text ends
+  const auto width = static_cast<std::size_t>(texts_[0]);
+  if (widthFor(std::max(size + text.size(), n + 1)) != width) {  // numbers of another width
+    std::vector<std::string_view> texts(n + 1);
+    for (std::size_t k = 0; k < n; ++k) texts[k] = entry(k);
+    texts[n] = text;
+    setEntries(texts);
+    return;
+  }
+  const std::size_t oldHead = 1 + (n + 1) * width;
+  const std::size_t head = oldHead + width;
+  auto block = std::make_unique_for_overwrite<char[]>(head + size + text.size());
+  std::memcpy(block.get(), texts_.get(), oldHead);
+  std::memcpy(block.get() + head, texts_.get() + oldHead, size);
+  putNumber(block.get(), 0, n + 1);
+  putNumber(block.get(), n + 1, size + text.size());
+  putText(block.get() + head + size, text);
+  texts_ = std::move(block);
+}
+
 void ListItem::setText(std::string_view text) {
   std::vector<std::string_view> texts(count());
   for (std::size_t k = 0; k < texts.size(); ++k) texts[k] = entry(k);
@@ -87,6 +109,11 @@ std::string ListItem::subItem(int i) const {
 void ListItem::setSubItem(int i, std::string_view text) {
   if (i < 1 || i >= owner_->columnCount()) outOfRange();
   const auto at = static_cast<std::size_t>(i);  // among the texts, after the row's own
+  // Rows are filled column by column, the new one last.
+  if (at == count()) {
+    appendEntry(text);
+    return;
+  }
   // Any sub-item left before it stays empty.
   std::vector<std::string_view> texts(std::max(count(), at + 1));
   for (std::size_t k = 0; k < texts.size(); ++k) texts[k] = entry(k);

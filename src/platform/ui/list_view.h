@@ -43,6 +43,7 @@ class ListItem {
   std::size_t count() const;                  // of texts: its own, then the sub-items set
   std::string_view entry(std::size_t k) const;  // text k; empty past the last
   void setEntries(std::span<const std::string_view> texts);
+  void appendEntry(std::string_view text);
 
   friend class ListView;  // empties a removed row
 
