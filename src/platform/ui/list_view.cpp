@@ -17,15 +17,17 @@ namespace {
 // The numbers of a row's block are as wide as its largest needs.
 std::size_t widthFor(std::size_t largest) { return largest < 0x100 ? 1 : largest < 0x10000 ? 2 : 4; }
 
+std::size_t widthOf(const char* block) { return static_cast<unsigned char>(block[0]); }
+
 std::size_t numberAt(const char* block, std::size_t k) {
-  const auto width = static_cast<std::size_t>(block[0]);
+  const std::size_t width = widthOf(block);
   std::uint32_t n = 0;
   std::memcpy(&n, block + 1 + k * width, width);  // little-endian
   return n;
 }
 
 void putNumber(char* block, std::size_t k, std::size_t n) {
-  const auto width = static_cast<std::size_t>(block[0]);
+  const std::size_t width = widthOf(block);
   const auto value = static_cast<std::uint32_t>(n);
   std::memcpy(block + 1 + k * width, &value, width);
 }
@@ -49,7 +51,7 @@ std::size_t ListItem::count() const { return numberAt(texts_.get(), 0); }
 std::string_view ListItem::entry(std::size_t k) const {
   const std::size_t n = count();
   if (k >= n) return {};
-  const char* texts = texts_.get() + 1 + (n + 1) * static_cast<std::size_t>(texts_[0]);
+  const char* texts = texts_.get() + 1 + (n + 1) * widthOf(texts_.get());
   const std::size_t begin = k == 0 ? 0 : numberAt(texts_.get(), k);
   return {texts + begin, numberAt(texts_.get(), k + 1) - begin};
 }
@@ -75,7 +77,7 @@ void ListItem::setEntries(std::span<const std::string_view> texts) {
 void ListItem::appendEntry(std::string_view text) {
   const std::size_t n = count();
   const std::size_t size = numberAt(texts_.get(), n);  // where the last text ends
-  const auto width = static_cast<std::size_t>(texts_[0]);
+  const std::size_t width = widthOf(texts_.get());
   if (widthFor(std::max(size + text.size(), n + 1)) != width) {  // numbers of another width
     std::vector<std::string_view> texts(n + 1);
     for (std::size_t k = 0; k < n; ++k) texts[k] = entry(k);
