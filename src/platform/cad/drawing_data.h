@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/index_iterator.h"
 #include "base/point.h"
 #include "base/value.h"
 #include "platform/cad/attribute_placement.h"
@@ -46,52 +47,22 @@ std::string nameKey(std::string_view utf8);
 class NodePool;
 
 // The children of an entity, in order: a list of them, or the entities its pool
-// made right after it (as it makes a reference's attributes, read or new).
+// made right after it (as it makes a reference's attributes, read or new). Its
+// iterators read through it, which must outlive them (a loop over children() does).
 class Children {
  public:
-  class iterator {
-   public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = EntityNode*;
-    using difference_type = std::ptrdiff_t;
-    using reference = EntityNode*;
-    using pointer = void;
-
-    iterator() = default;
-    iterator(EntityNode* const* list, EntityNode* first, std::size_t i) : list_(list), first_(first), i_(i) {}
-    EntityNode* operator*() const;
-    iterator& operator++() { return ++i_, *this; }
-    iterator operator++(int) { return {list_, first_, i_++}; }
-    iterator& operator--() { return --i_, *this; }
-    iterator operator--(int) { return {list_, first_, i_--}; }
-    iterator& operator+=(difference_type n) { return i_ += static_cast<std::size_t>(n), *this; }
-    iterator& operator-=(difference_type n) { return i_ -= static_cast<std::size_t>(n), *this; }
-    friend iterator operator+(iterator it, difference_type n) { return it += n; }
-    friend iterator operator+(difference_type n, iterator it) { return it += n; }
-    friend iterator operator-(iterator it, difference_type n) { return it -= n; }
-    friend difference_type operator-(const iterator& a, const iterator& b) {
-      return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
-    }
-    EntityNode* operator[](difference_type n) const { return *(*this + n); }
-    friend bool operator==(const iterator& a, const iterator& b) { return a.i_ == b.i_; }
-    friend auto operator<=>(const iterator& a, const iterator& b) { return a.i_ <=> b.i_; }
-
-   private:
-    EntityNode* const* list_ = nullptr;  // null: the entities from first_ on
-    EntityNode* first_ = nullptr;
-    std::size_t i_ = 0;
-  };
+  using iterator = base::IndexIterator<Children, EntityNode*>;
 
   Children() = default;
   Children(EntityNode* const* list, EntityNode* first, std::size_t size) : list_(list), first_(first), size_(size) {}
-  iterator begin() const { return {list_, first_, 0}; }
-  iterator end() const { return {list_, first_, size_}; }
+  iterator begin() const { return {this, 0}; }
+  iterator end() const { return {this, size_}; }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  EntityNode* operator[](std::size_t i) const { return begin()[static_cast<std::ptrdiff_t>(i)]; }
+  EntityNode* operator[](std::size_t i) const;
 
  private:
-  EntityNode* const* list_ = nullptr;
+  EntityNode* const* list_ = nullptr;  // null: the entities from first_ on
   EntityNode* first_ = nullptr;
   std::size_t size_ = 0;
 };
@@ -388,9 +359,7 @@ inline void EntityNode::setChildren(std::span<EntityNode* const> children) {
   for (EntityNode* c : children) c->family.setParent(this);
   family.setChildren(this, children, NodePool::of(this));
 }
-inline EntityNode* Children::iterator::operator*() const {
-  return list_ ? list_[i_] : first_ + i_;
-}
+inline EntityNode* Children::operator[](std::size_t i) const { return list_ ? list_[i] : first_ + i; }
 inline Children Family::children(const EntityNode* owner) const {
   if (const std::size_t n = following()) return {nullptr, const_cast<EntityNode*>(owner) + 1, n};  // NOLINT
   const List* l = list();

@@ -19,6 +19,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/index_iterator.h"
 #include "platform/os/large_block.h"
 
 namespace cad::dxf {
@@ -200,38 +201,7 @@ class TagStore {
 // first unpacked into storage of its own.
 class TagList {
  public:
-  class const_iterator {
-   public:
-    using iterator_category = std::input_iterator_tag;
-    using iterator_concept = std::random_access_iterator_tag;
-    using value_type = Tag;
-    using difference_type = std::ptrdiff_t;
-    using reference = Tag;
-    using pointer = void;
-
-    const_iterator() = default;
-    const_iterator(const TagList* list, std::size_t i) : list_(list), i_(i) {}
-    Tag operator*() const { return (*list_)[i_]; }
-    Tag operator[](difference_type n) const { return (*list_)[i_ + static_cast<std::size_t>(n)]; }
-    const_iterator& operator++() { return ++i_, *this; }
-    const_iterator operator++(int) { return {list_, i_++}; }
-    const_iterator& operator--() { return --i_, *this; }
-    const_iterator operator--(int) { return {list_, i_--}; }
-    const_iterator& operator+=(difference_type n) { return i_ += static_cast<std::size_t>(n), *this; }
-    const_iterator& operator-=(difference_type n) { return i_ -= static_cast<std::size_t>(n), *this; }
-    friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
-    friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
-    friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
-    friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
-      return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
-    }
-    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.i_ == b.i_; }
-    friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.i_ <=> b.i_; }
-
-   private:
-    const TagList* list_ = nullptr;
-    std::size_t i_ = 0;
-  };
+  using const_iterator = base::IndexIterator<TagList, Tag>;
   using value_type = Tag;
   using iterator = const_iterator;
 
