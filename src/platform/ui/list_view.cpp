@@ -1,7 +1,6 @@
 #include "platform/ui/list_view.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -19,17 +18,34 @@ std::size_t widthFor(std::size_t largest) { return largest < 0x100 ? 1 : largest
 
 std::size_t widthOf(const char* block) { return static_cast<unsigned char>(block[0]); }
 
+// Each width read and written as its own type: a copy of a size known only at
+// run time is a call.
+template <class Number>
+std::size_t readAt(const char* at) {
+  Number n;
+  std::memcpy(&n, at, sizeof n);
+  return n;
+}
+
+template <class Number>
+void writeAt(char* at, std::size_t n) {
+  const auto value = static_cast<Number>(n);
+  std::memcpy(at, &value, sizeof value);
+}
+
 std::size_t numberAt(const char* block, std::size_t k) {
   const std::size_t width = widthOf(block);
-  std::uint32_t n = 0;
-  std::memcpy(&n, block + 1 + k * width, width);  // little-endian
-  return n;
+  const char* at = block + 1 + k * width;
+  if (width == 1) return static_cast<unsigned char>(*at);
+  return width == 2 ? readAt<std::uint16_t>(at) : readAt<std::uint32_t>(at);
 }
 
 void putNumber(char* block, std::size_t k, std::size_t n) {
   const std::size_t width = widthOf(block);
-  const auto value = static_cast<std::uint32_t>(n);
-  std::memcpy(block + 1 + k * width, &value, width);
+  char* at = block + 1 + k * width;
+  if (width == 1) writeAt<std::uint8_t>(at, n);
+  else if (width == 2) writeAt<std::uint16_t>(at, n);
+  else writeAt<std::uint32_t>(at, n);
 }
 
 // An empty view may have no data at all, which memcpy must not be given.
@@ -38,8 +54,6 @@ void putText(char* at, std::string_view text) {
 }
 
 }  // namespace
-
-static_assert(std::endian::native == std::endian::little);
 
 ListItem::ListItem(ListView& owner, std::string_view text) : owner_(&owner) {
   const std::string_view texts[] = {text};
