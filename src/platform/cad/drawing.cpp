@@ -43,11 +43,16 @@ struct TagList {
   void copy(int code, const std::optional<std::string_view>& v) {
     if (v) add(code, *v);
   }
-  // A copy of a text that is never a common one (a handle, a colour).
+  // A copy of a text that is never a common one (a handle, a colour, a number).
   void ownCopy(int code, std::string_view v) { tags.push_back(d.tag(code, v)); }
+  // A number: a copy, unless it is one of the common texts ("0.0", "1.0"),
+  // told by its spelling without the search of add().
   void real(int code, double v) {
     dxf::RealText text;
-    add(code, dxf::formatReal(v, text));
+    const std::string_view s = dxf::formatReal(v, text);
+    if (s == "0.0") tags.push_back(dxf::Tag::packed(code, dxf::common("0.0")));
+    else if (s == "1.0") tags.push_back(dxf::Tag::packed(code, dxf::common("1.0")));
+    else ownCopy(code, s);
   }
   void point(int code, const Point& p) {
     real(code, p.x);
