@@ -45,13 +45,11 @@ struct TagList {
   }
   // A copy of a text that is never a common one (a handle, a colour, a number).
   void ownCopy(int code, std::string_view v) { tags.push_back(d.tag(code, v)); }
-  // A number: a copy, unless it is one of the common texts ("0.0", "1.0"),
-  // told by its spelling without the search of add().
+  // A number: only one of three bytes ("0.0", "1.0") can be a common text.
   void real(int code, double v) {
     dxf::RealText text;
     const std::string_view s = dxf::formatReal(v, text);
-    if (s == "0.0") tags.push_back(dxf::Tag::packed(code, dxf::common("0.0")));
-    else if (s == "1.0") tags.push_back(dxf::Tag::packed(code, dxf::common("1.0")));
+    if (s.size() == 3) add(code, s);
     else ownCopy(code, s);
   }
   void point(int code, const Point& p) {
@@ -119,6 +117,17 @@ const dxf::Record& DrawingData::Piece::record() const {
   return *reinterpret_cast<const dxf::Record*>(at_);  // NOLINT(clang-analyzer-core.uninitialized.UndefReturn)
 }
 
+namespace {
+
+// Whether `child` is the entity made k-th after `owner` in the same segment of
+// their pool (the next segment starts with its head, so no address of another
+// segment matches).
+bool follows(const EntityNode* owner, std::size_t k, const EntityNode* child) {
+  return reinterpret_cast<std::uintptr_t>(child) == reinterpret_cast<std::uintptr_t>(owner) + k * sizeof(EntityNode);
+}
+
+}  // namespace
+
 Family::List* Family::grow(std::size_t capacity, NodePool& pool) {
   const List* old = list();
   auto* grown = std::construct_at(reinterpret_cast<List*>(pool.listRoom(sizeof(List) + capacity * sizeof(void*))));
@@ -135,10 +144,7 @@ void Family::addChild(const EntityNode* owner, EntityNode* child, NodePool& pool
   if (form() == kParent) std::abort();  // an entity with a parent has no children
   const std::size_t n = following();
   if (!list()) {
-    // Made right after the owner and the children before it (in the same segment
-    // of the pool: the next one starts with its head).
-    const auto at = reinterpret_cast<std::uintptr_t>(owner) + (n + 1) * sizeof(EntityNode);
-    if (reinterpret_cast<std::uintptr_t>(child) == at) {
+    if (follows(owner, n + 1, child)) {  // made right after the owner and the children before it
       word_ = (n + 1) << 2 | kFollowing;
       return;
     }
@@ -155,11 +161,9 @@ void Family::addChild(const EntityNode* owner, EntityNode* child, NodePool& pool
 
 void Family::setChildren(const EntityNode* owner, std::span<EntityNode* const> children, NodePool& pool) {
   if (word_) std::abort();  // once, and only as the first children
-  const auto first = reinterpret_cast<std::uintptr_t>(owner) + sizeof(EntityNode);
-  bool following = true;
-  for (std::size_t i = 0; i < children.size() && following; ++i)
-    following = reinterpret_cast<std::uintptr_t>(children[i]) == first + i * sizeof(EntityNode);
   if (children.empty()) return;
+  bool following = true;
+  for (std::size_t i = 0; i < children.size() && following; ++i) following = follows(owner, i + 1, children[i]);
   if (following) {
     word_ = children.size() << 2 | kFollowing;
     return;

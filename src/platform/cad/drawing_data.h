@@ -54,7 +54,8 @@ class Children {
   using iterator = base::IndexIterator<Children, EntityNode*>;
 
   Children() = default;
-  Children(EntityNode* const* list, EntityNode* first, std::size_t size) : list_(list), first_(first), size_(size) {}
+  Children(EntityNode* const* list, EntityNode* first, std::size_t size)
+      : list_(list), first_(first), size_(size) {}
   iterator begin() const { return {this, 0}; }
   iterator end() const { return {this, size_}; }
   std::size_t size() const { return size_; }

@@ -23,9 +23,11 @@ void DrawingData::serialize(const std::function<void(std::string_view)>& sink) {
     std::size_t at;    // in the file's order, of the record the list comes before
     const std::vector<Piece>* list;
   };
+  // A list kept under an index past the file's order (a block's entities while
+  // its import is under way) belongs to no place in it and is not written.
   std::vector<Cut> cuts;
   for (const auto& [at, list] : order.before)
-    if (!list.empty()) cuts.push_back({0, std::min(at, order.seq.size()), &list});
+    if (!list.empty() && at <= order.seq.size()) cuts.push_back({0, at, &list});
   std::ranges::sort(cuts, {}, &Cut::at);
   std::size_t count = order.seq.size();
   for (Cut& c : cuts) {

@@ -206,7 +206,8 @@ class TagList {
   using iterator = const_iterator;
 
   TagList() = default;
-  TagList(Tag* run, std::size_t size) : at_(reinterpret_cast<std::uintptr_t>(run)), size_(static_cast<std::uint32_t>(size)) {}
+  TagList(Tag* run, std::size_t size)
+      : at_(reinterpret_cast<std::uintptr_t>(run)), size_(static_cast<std::uint32_t>(size)) {}
   TagList(const std::vector<Tag>& tags) { assign(tags.begin(), tags.end()); }  // NOLINT: as a vector
   TagList(const TagList& other) { assign(other.begin(), other.end()); }
   TagList(TagList&& other) noexcept { swap(other); }

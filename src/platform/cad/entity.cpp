@@ -153,21 +153,15 @@ std::string nameKey(std::string_view utf8) {
 
 int EntityNode::find(int code) const {
   const auto& t = rec.tags;
-  const std::size_t size = t.size();
-  std::size_t i = 1;
-  while (i < size) {
-    // Most tags are passed here, in a loop without calls, which reads the list's
-    // form once rather than at every tag.
-    int c = t.code(i);
-    while (c != code && c != 102 && c != 101 && c < 1000 && ++i < size) c = t.code(i);
-    if (i >= size || c == 101 || c >= 1000) return -1;
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    const int c = t.code(i);
+    if (c == 101 || c >= 1000) return -1;
     if (c == 102 && !t.value(i).empty() && t.value(i).front() == '{') {
-      while (i + 1 < size && !(t.code(i + 1) == 102 && trimmed(t.value(i + 1)) == "}")) ++i;
-      i += 2;  // past the group's end
+      while (i + 1 < t.size() && !(t.code(i + 1) == 102 && trimmed(t.value(i + 1)) == "}")) ++i;
+      ++i;
       continue;
     }
     if (c == code) return static_cast<int>(i);
-    ++i;  // a 102 that opens no group
   }
   return -1;
 }

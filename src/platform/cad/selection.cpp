@@ -172,7 +172,8 @@ void SelectionSetImpl::SelectOnScreen(const Filter& filter) {
         BlockBoxes blocks;
         addEach(candidates(f), [&](const EntityNode& e) {
           // The filter first: it is cheaper than the geometry.
-          return !e.gone && e.spaceId == DrawingData::SpaceSet::kModel && f.matches(e) && insideWindow(e, a.corner1, a.corner2, blocks);
+          return !e.gone && e.spaceId == DrawingData::SpaceSet::kModel && f.matches(e) &&
+                 insideWindow(e, a.corner1, a.corner2, blocks);
         });
         return;
       }

@@ -93,10 +93,7 @@ void ListItem::appendEntry(std::string_view text) {
   const std::size_t size = numberAt(texts_.get(), n);  // where the last text ends
   const std::size_t width = widthOf(texts_.get());
   if (widthFor(std::max(size + text.size(), n + 1)) != width) {  // numbers of another width
-    std::vector<std::string_view> texts(n + 1);
-    for (std::size_t k = 0; k < n; ++k) texts[k] = entry(k);
-    texts[n] = text;
-    setEntries(texts);
+    replaceEntry(n, text);
     return;
   }
   const std::size_t oldHead = 1 + (n + 1) * width;
@@ -110,12 +107,14 @@ void ListItem::appendEntry(std::string_view text) {
   texts_ = std::move(block);
 }
 
-void ListItem::setText(std::string_view text) {
-  std::vector<std::string_view> texts(count());
+void ListItem::replaceEntry(std::size_t at, std::string_view text) {
+  std::vector<std::string_view> texts(std::max(count(), at + 1));  // any left before it stay empty
   for (std::size_t k = 0; k < texts.size(); ++k) texts[k] = entry(k);
-  texts[0] = text;
+  texts[at] = text;
   setEntries(texts);
 }
+
+void ListItem::setText(std::string_view text) { replaceEntry(0, text); }
 
 std::string ListItem::subItem(int i) const {
   if (i < 1 || i >= owner_->columnCount()) outOfRange();
@@ -130,11 +129,7 @@ void ListItem::setSubItem(int i, std::string_view text) {
     appendEntry(text);
     return;
   }
-  // Any sub-item left before it stays empty.
-  std::vector<std::string_view> texts(std::max(count(), at + 1));
-  for (std::size_t k = 0; k < texts.size(); ++k) texts[k] = entry(k);
-  texts[at] = text;
-  setEntries(texts);
+  replaceEntry(at, text);
 }
 
 void ListItem::setSubItems(std::span<const std::string> texts) {

@@ -44,6 +44,8 @@ class ListItem {
   std::string_view entry(std::size_t k) const;  // text k; empty past the last
   void setEntries(std::span<const std::string_view> texts);
   void appendEntry(std::string_view text);
+  // Text `at` set, the others kept; past the last, those between stay empty.
+  void replaceEntry(std::size_t at, std::string_view text);
 
   friend class ListView;  // empties a removed row
 
