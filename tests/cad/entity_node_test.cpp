@@ -71,7 +71,9 @@ TEST(EntityNode, ChildrenKeepTheirOrderWhereverThePoolMadeThem) {
     EXPECT_EQ(childrenOf(parent), made);
     EXPECT_EQ(parent->children().size(), made.size());
     EXPECT_EQ(parent->children()[made.size() - 1], made.back());
-    if (other) EXPECT_EQ(other->children().size(), 11u);
+    if (other) {
+      EXPECT_EQ(other->children().size(), 11u);
+    }
     for (EntityNode* c : made) {
       EXPECT_EQ(c->parent(), parent);
       EXPECT_TRUE(c->children().empty());

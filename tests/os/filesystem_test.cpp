@@ -110,8 +110,10 @@ TEST_F(FileSystemTest, ReadErrorsHaveTheClassicNumbers) {
 }
 
 TEST_F(FileSystemTest, AFileReadIntoALargeBlockIsReadAsAString) {
-  // Sizes about a page and a huge page, where the buffer's rounding could show.
-  for (std::size_t size : {std::size_t{0}, std::size_t{4095}, std::size_t{4096}, std::size_t{2} << 20}) {
+  // Sizes about a page and a huge page, where the buffer's rounding could show,
+  // and about the size from which a file is mapped instead of read.
+  for (std::size_t size : {std::size_t{0}, std::size_t{4095}, std::size_t{4096}, (std::size_t{256} << 10) - 1,
+                           std::size_t{256} << 10, (std::size_t{256} << 10) + 1, std::size_t{2} << 20}) {
     std::string bytes(size, 'x');
     if (size) bytes.back() = '\n';
     const std::string file = make("big.dxf", bytes);
@@ -119,6 +121,18 @@ TEST_F(FileSystemTest, AFileReadIntoALargeBlockIsReadAsAString) {
   }
   EXPECT_EQ(errorOf([&] { os::readFileBlock((dir_ / "none.dxf").string()); }), base::err::kFileNotFound);
   EXPECT_EQ(errorOf([&] { os::readFileBlock(dir_.string()); }), base::err::kPathFileAccess);
+}
+
+TEST_F(FileSystemTest, ALargeFileReadKeepsItsBytesWhenTheFileIsReplacedOrRemoved) {
+  // A drawing is saved over the file it was read from while its bytes are in use.
+  std::string bytes(std::size_t{1} << 20, 'a');
+  bytes.back() = '\n';
+  const std::string file = make("open.dxf", bytes);
+  const os::ByteBlock block = os::readFileBlock(file);
+  os::replaceFileBytes(file, std::string(bytes.size(), 'b'));
+  EXPECT_EQ(block.view(), bytes);
+  fs::remove(file);
+  EXPECT_EQ(block.view(), bytes);
 }
 
 TEST_F(FileSystemTest, OnlyRegularFilesAreReadAndOthersAreNamed) {
