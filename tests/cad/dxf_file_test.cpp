@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "base/value.h"
@@ -86,6 +87,49 @@ TEST_F(DxfFile, MalformedInputNamesFileAndLine) {
     ASSERT_TRUE(e) << c.message;
     EXPECT_EQ(e->number(), cad::kErrBadFile) << c.message;
     EXPECT_EQ(e->description().substr(0, c.message.size()), c.message);
+  }
+}
+
+// A large file is read in pieces while its first ones are loaded: the error
+// named is still the one a reading of the whole file first would name.
+TEST_F(DxfFile, ALargeFileNamesTheErrorOfOneReadingFirst) {
+  std::string lines;
+  for (int i = 0; i < 120000; ++i) lines += "0\nLINE\n8\n0\n10\n" + std::to_string(i) + ".5\n";  // 4 MB or so
+  const std::string head = "0\nSECTION\n2\nENTITIES\n";
+  const std::string end = "0\nENDSEC\n0\nEOF\n";
+  const std::string badNumber = "\n0\nLINE\n10\nx.5";  // its value on its fourth line
+  const std::string orphan = "\n0\nATTRIB";           // its type on its first line
+  const std::string reading = "number expected for group 10, found 'x.5'";
+  const std::string order = "ATTRIB without the INSERT or POLYLINE it belongs to";
+  // "bad.dxf:LINE: what" for `what` on the given line of `at` in `text`.
+  const auto at = [](const std::string& text, const std::string& mark, int line, const std::string& what) {
+    const auto before = text.begin() + static_cast<std::ptrdiff_t>(text.find(mark));
+    return "bad.dxf:" + std::to_string(std::count(text.begin(), before, '\n') + 1 + line) + ": " + what;
+  };
+  const std::string whole = head + lines + end;
+  const std::string inMiddle = head + lines + badNumber.substr(1) + "\n" + lines + end;
+  const std::string atEnd = head + lines + badNumber.substr(1) + "\n" + end;
+  const std::string orderFirst = "0\nLINE\n" + head + lines + badNumber.substr(1) + "\n" + end;
+  const std::string orderInMiddle = head + lines + orphan.substr(1) + "\n" + lines + badNumber.substr(1) + "\n" + end;
+  const std::string orderOnly = "0\nLINE\n" + whole;
+  const std::string orderOnlyInMiddle = head + lines + orphan.substr(1) + "\n" + lines + end;
+  const std::pair<std::string, std::string> cases[] = {
+      {whole, ""},
+      {inMiddle, at(inMiddle, badNumber, 4, reading)},
+      {atEnd, at(atEnd, badNumber, 4, reading)},
+      {orderFirst, at(orderFirst, badNumber, 4, reading)},
+      {orderInMiddle, at(orderInMiddle, badNumber, 4, reading)},
+      {orderOnly, "bad.dxf:1: SECTION expected, found 'LINE'"},
+      {orderOnlyInMiddle, at(orderOnlyInMiddle, orphan, 1, order)},
+  };
+  for (const auto& [text, message] : cases) {
+    const auto e = errorOf([&] { EXPECT_EQ(cad::Drawing::fromText(text, "bad.dxf")->text(), text); });
+    if (message.empty()) {
+      EXPECT_FALSE(e) << e->description();
+    } else {
+      ASSERT_TRUE(e) << message;
+      EXPECT_EQ(e->description().substr(0, message.size()), message);
+    }
   }
 }
 

@@ -101,6 +101,7 @@ class Loader {
   // The load makes every entity, so it uses plain pointers: the pool owns them.
   EntityNode* makeNode(dxf::Record&& r);
   EntityNode* readEntity();
+  void readSections();
   void section(const std::string& name, std::uint32_t line);
   void tableRecord(std::string_view type, std::uint32_t at);
   void blockRecord(std::string_view type, std::uint32_t at);
@@ -109,7 +110,7 @@ class Loader {
   void spaces();
 
   DrawingData& d_;
-  dxf::RecordQueue recs_;  // from the next record on
+  dxf::RecordQueue recs_;  // from the next record on, some perhaps still read
   std::uint32_t takenLine_ = 0;  // of the record taken last
 
   // Every handle of the file: its entries are made one by one and all freed at
@@ -202,8 +203,17 @@ EntityNode* Loader::readEntity() {
 }
 
 void Loader::sections() {
+  try {
+    readSections();
+  } catch (...) {
+    // An error in reading the file comes first, wherever it is, as ever.
+    recs_.readAll();
+    throw;
+  }
+}
+
+void Loader::readSections() {
   std::unordered_set<std::string> sectionsSeen;
-  const std::size_t endLine = recs_.endLine();  // just past the last line
   while (!recs_.empty()) {
     const std::string_view type = recs_.front().type();
     const std::uint32_t line = recs_.frontLine();
@@ -226,7 +236,8 @@ void Loader::sections() {
   // A file cut after a section's end: its sections look whole, but the EOF record
   // that other readers demand is gone, and saving it would keep it so.
   if (lastEndsec_ && !d_.order.eofIndex)
-    fail(endLine, "EOF expected after the ENDSEC at line " + std::to_string(lastEndsec_) + ", found end of file");
+    fail(recs_.endLine(),
+         "EOF expected after the ENDSEC at line " + std::to_string(lastEndsec_) + ", found end of file");
 }
 
 void Loader::section(const std::string& name, std::uint32_t line) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -747,89 +748,181 @@ std::size_t recordStartNear(std::string_view src, std::size_t from, std::size_t 
   return std::string_view::npos;
 }
 
-struct Piece {
+// A piece of the text as a thread reads it.
+struct ReadPiece {
   std::size_t begin = 0;
   std::size_t end = 0;
   TagStore store;
   TextArena arena;
   std::optional<RecordReader> reader;
   Outcome outcome = Outcome::Astray;  // also when reading it raised an error
+  std::atomic<bool> read{false};
 };
 
-// Reads the pieces each on a thread of its own (the first on this one) and joins
-// them into what one reader would have made; nothing when that is not sure (a
-// piece ran astray or raised an error: the file is then read again on one thread,
-// which raises the same error at the same place as ever).
-std::optional<RecordQueue> readPieces(std::string_view src, std::string_view fileName, std::size_t first,
-                                      std::vector<std::size_t> starts, Layout& layout, TagStore& store,
-                                      TextArena& arena) {
-  std::vector<Piece> pieces(starts.size() + 1);
-  for (std::size_t k = 0; k < pieces.size(); ++k) {
-    pieces[k].begin = k == 0 ? first : starts[k - 1];
-    pieces[k].end = k < starts.size() ? starts[k] : src.size();
+void readPiece(std::string_view src, std::string_view fileName, ReadPiece& piece) noexcept {
+  try {
+    piece.reader.emplace(src, fileName, piece.begin, piece.store, piece.arena);
+    piece.outcome = piece.reader->run(piece.end, recordsIn(piece.end - piece.begin));
+  } catch (...) {
+    piece.outcome = Outcome::Astray;
   }
-  auto readOne = [&](Piece& piece) noexcept {
-    try {
-      piece.reader.emplace(src, fileName, piece.begin, piece.store, piece.arena);
-      piece.outcome = piece.reader->run(piece.end, recordsIn(piece.end - piece.begin));
-    } catch (...) {
-      piece.outcome = Outcome::Astray;
-    }
-  };
-  {
-    std::vector<std::jthread> threads;
-    threads.reserve(pieces.size() - 1);
-    for (std::size_t k = 1; k < pieces.size(); ++k) {
-      try {
-        threads.emplace_back([&, k] { readOne(pieces[k]); });
-      } catch (const std::system_error&) {  // no thread to be had: read here
-        readOne(pieces[k]);
-      }
-    }
-    readOne(pieces[0]);
-  }
-
-  // Up to the piece that ends the input, every piece must stop where the next starts.
-  std::size_t last = 0;
-  while (pieces[last].outcome == Outcome::Limit) ++last;
-  if (pieces[last].outcome == Outcome::Astray) return std::nullopt;
-
-  std::vector<RecordQueue::Piece> read(last + 1);
-  std::size_t linesBefore = 0;
-  for (std::size_t k = 0; k <= last; ++k) {
-    RecordReader& r = *pieces[k].reader;
-    read[k].records = std::move(r.records);
-    read[k].lines = std::move(r.lines);
-    read[k].linesBefore = static_cast<std::uint32_t>(linesBefore);
-    linesBefore += r.line - 1;
-    store.adopt(std::move(pieces[k].store));
-    arena.adopt(std::move(pieces[k].arena));
-  }
-  layout.tail = pieces[last].reader->tail;
-  layout.hasEof = pieces[last].outcome == Outcome::Eof;
-  return RecordQueue(std::move(read));
 }
+
+// More pieces are not worth their keeping.
+constexpr std::size_t kMostPieces = 1024;
 
 }  // namespace
 
-RecordQueue::RecordQueue(std::vector<Piece> pieces) : pieces_(std::move(pieces)) {
-  std::erase_if(pieces_, [](const Piece& p) { return p.records.empty(); });
-  for (const Piece& p : pieces_) size_ += p.records.size();
-  if (pieces_.empty()) return;
-  const Piece& end = pieces_.back();
-  lastLine_ = end.lines.back() + end.linesBefore;
-  endLine_ = lineOfTag(lastLine_, end.records.back().tags.size());
+// The pieces of a text, read in order: the first on the queue's thread, the others
+// on threads of their own, each taking the next piece that none has taken, or on
+// the queue's thread when it catches up with them. Up to the piece that ends the
+// input, each must stop where the next starts. Where one does not (it ran astray
+// or raised an error: the file is not what its lines looked like), the rest of
+// the file is read on the queue's thread from that piece's start, as one reader
+// reads it, which raises the same error at the same place as ever.
+class RecordQueue::Reading {
+ public:
+  Reading(std::string_view src, std::string_view fileName, Layout& layout, TagStore& store, TextArena& arena,
+          std::size_t first, const std::vector<std::size_t>& starts, unsigned helpers)
+      : src_(src), fileName_(fileName), layout_(layout), store_(store), arena_(arena), pieces_(starts.size() + 1) {
+    for (std::size_t k = 0; k < pieces_.size(); ++k) {
+      pieces_[k].begin = k == 0 ? first : starts[k - 1];
+      pieces_[k].end = k < starts.size() ? starts[k] : src.size();
+    }
+    threads_.reserve(helpers);
+    for (unsigned t = 0; t < helpers; ++t) {
+      try {
+        threads_.emplace_back([this] { work(); });
+      } catch (const std::system_error&) {  // no thread to be had: the others, or this one, read
+        break;
+      }
+    }
+  }
+  Reading(const Reading&) = delete;
+  Reading& operator=(const Reading&) = delete;
+  ~Reading() { stop_ = true; }  // the threads end after their piece, and are joined first
+
+  // The next piece once read, or nothing once the input's end was handed on.
+  std::optional<Piece> next() {
+    if (done_ || next_ == pieces_.size()) return std::nullopt;
+    ReadPiece& p = pieces_[next_];
+    if (std::size_t unclaimed = next_; next_ == 0 || claimed_.compare_exchange_strong(unclaimed, next_ + 1))
+      readPiece(src_, fileName_, p);
+    else
+      p.read.wait(false, std::memory_order_acquire);
+    ++next_;
+    if (p.outcome == Outcome::Astray) return rest(p.begin);
+    Piece out;
+    out.records = std::move(p.reader->records);
+    out.lines = std::move(p.reader->lines);
+    out.linesBefore = linesBefore_;
+    linesBefore_ += static_cast<std::uint32_t>(p.reader->line - 1);
+    handed_ = p.end;
+    store_.adopt(std::move(p.store));
+    arena_.adopt(std::move(p.arena));
+    if (p.outcome != Outcome::Limit) end(*p.reader, p.outcome);
+    p.reader.reset();
+    return out;
+  }
+
+  std::size_t handedBytes() const { return handed_; }
+  std::size_t sourceBytes() const { return src_.size(); }
+
+ private:
+  void work() noexcept {
+    for (;;) {
+      const std::size_t k = claimed_.fetch_add(1);
+      if (k >= pieces_.size() || stop_) return;
+      readPiece(src_, fileName_, pieces_[k]);
+      pieces_[k].read.store(true, std::memory_order_release);
+      pieces_[k].read.notify_one();
+    }
+  }
+
+  Piece rest(std::size_t begin) {
+    done_ = true;
+    stop_ = true;
+    RecordReader reader(src_, fileName_, begin, store_, arena_);
+    reader.line = linesBefore_ + std::size_t{1};
+    const Outcome outcome = reader.run(src_.size(), recordsIn(src_.size() - begin));
+    end(reader, outcome);
+    handed_ = src_.size();
+    Piece out;
+    out.records = std::move(reader.records);
+    out.lines = std::move(reader.lines);  // from the file's start
+    return out;
+  }
+
+  void end(const RecordReader& last, Outcome outcome) {
+    done_ = true;
+    stop_ = true;
+    layout_.tail = last.tail;
+    layout_.hasEof = outcome == Outcome::Eof;
+  }
+
+  std::string_view src_;
+  std::string_view fileName_;
+  Layout& layout_;
+  TagStore& store_;
+  TextArena& arena_;
+  std::vector<ReadPiece> pieces_;
+  std::size_t next_ = 0;           // the next piece to hand on
+  std::uint32_t linesBefore_ = 0;  // the lines of the pieces handed on
+  std::size_t handed_ = 0;         // where the pieces handed on end
+  bool done_ = false;
+  std::atomic<std::size_t> claimed_{1};  // the first piece is the queue thread's
+  std::atomic<bool> stop_{false};
+  std::vector<std::jthread> threads_;  // last, so joined before the rest goes
+};
+
+RecordQueue::RecordQueue() = default;
+RecordQueue::RecordQueue(RecordQueue&&) noexcept = default;
+RecordQueue& RecordQueue::operator=(RecordQueue&&) noexcept = default;
+RecordQueue::~RecordQueue() = default;
+
+RecordQueue::RecordQueue(std::vector<Piece> pieces) {
+  for (Piece& p : pieces) append(std::move(p));
   settle();
 }
 
+RecordQueue::RecordQueue(std::unique_ptr<Reading> reading) : reading_(std::move(reading)) { settle(); }
+
+std::size_t RecordQueue::size() const {
+  if (!reading_ || reading_->handedBytes() == 0) return size_;
+  return size_ * reading_->sourceBytes() / reading_->handedBytes();
+}
+
+void RecordQueue::append(Piece piece) {
+  if (piece.records.empty()) return;
+  size_ += piece.records.size();
+  lastLine_ = piece.lines.back() + piece.linesBefore;
+  endLine_ = lineOfTag(lastLine_, piece.records.back().tags.size());
+  // A piece's records stay where they are when the list of pieces grows.
+  pieces_.push_back(std::move(piece));
+}
+
+void RecordQueue::readAll() {
+  while (reading_) {
+    std::optional<Piece> more = reading_->next();
+    if (!more) reading_.reset();
+    else append(std::move(*more));
+  }
+}
+
 void RecordQueue::settle() {
-  while (piece_ < pieces_.size() && next_ == pieces_[piece_].records.size()) {
-    {  // all taken: its memory goes
-      const auto taken = std::move(pieces_[piece_].records);
-      const auto lines = std::move(pieces_[piece_].lines);
+  for (;;) {
+    while (piece_ < pieces_.size() && next_ == pieces_[piece_].records.size()) {
+      {  // all taken: its memory goes
+        const auto taken = std::move(pieces_[piece_].records);
+        const auto lines = std::move(pieces_[piece_].lines);
+      }
+      ++piece_;
+      next_ = 0;
     }
-    ++piece_;
-    next_ = 0;
+    if (piece_ < pieces_.size() || !reading_) break;
+    std::optional<Piece> more = reading_->next();
+    if (!more) reading_.reset();
+    else append(std::move(*more));
   }
   if (piece_ == pieces_.size()) {
     front_ = nullptr;
@@ -859,9 +952,8 @@ RecordQueue readRecords(std::string_view src, std::string_view fileName, Layout&
   layout.tail = n;
   layout.hasEof = false;
 
-  const std::size_t pieceCount =
-      std::min<std::size_t>(split.threads, split.pieceBytes ? n / split.pieceBytes : 0);
-  if (pieceCount >= 2) {
+  const std::size_t pieceCount = split.pieceBytes ? std::min(n / split.pieceBytes, kMostPieces) : 0;
+  if (split.threads >= 2 && pieceCount >= 2) {
     std::vector<std::size_t> starts;
     for (std::size_t k = 1; k < pieceCount; ++k) {
       const std::size_t from = std::max(k * (n / pieceCount), starts.empty() ? first : starts.back());
@@ -869,9 +961,11 @@ RecordQueue readRecords(std::string_view src, std::string_view fileName, Layout&
       if (at == std::string_view::npos) break;
       if (at > first && (starts.empty() || at > starts.back())) starts.push_back(at);
     }
-    if (!starts.empty())
-      if (auto out = readPieces(src, fileName, first, std::move(starts), layout, store, arena))
-        return std::move(*out);
+    if (!starts.empty()) {
+      const auto helpers = static_cast<unsigned>(std::min<std::size_t>(split.threads - 1, starts.size()));
+      return RecordQueue(
+          std::make_unique<RecordQueue::Reading>(src, fileName, layout, store, arena, first, starts, helpers));
+    }
   }
 
   RecordReader reader(src, fileName, first, store, arena);

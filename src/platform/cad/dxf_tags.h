@@ -358,6 +358,8 @@ constexpr std::size_t lineOfTag(std::size_t line, std::size_t i) { return line +
 
 // The records a reader made, in the file's order, in the pieces it read them in.
 // They are taken one by one; a piece's memory goes once the last of it is taken.
+// A large file's later pieces may still be read on other threads meanwhile: a
+// piece is handed on once read, and an error in it is raised when it is reached.
 class RecordQueue {
  public:
   struct Piece {
@@ -365,31 +367,41 @@ class RecordQueue {
     std::pmr::vector<std::uint32_t> lines{os::mappedMemory()};  // of each record's first group code
     std::uint32_t linesBefore = 0;  // added to its lines, which count from its start
   };
+  class Reading;  // the pieces still read on other threads
 
-  RecordQueue() = default;
+  RecordQueue();
   explicit RecordQueue(std::vector<Piece> pieces);
+  explicit RecordQueue(std::unique_ptr<Reading> reading);
   // front() points into the pieces: a copy would point into the original's.
   RecordQueue(const RecordQueue&) = delete;
   RecordQueue& operator=(const RecordQueue&) = delete;
-  RecordQueue(RecordQueue&&) noexcept = default;
-  RecordQueue& operator=(RecordQueue&&) noexcept = default;
-  ~RecordQueue() = default;
+  RecordQueue(RecordQueue&&) noexcept;
+  RecordQueue& operator=(RecordQueue&&) noexcept;
+  ~RecordQueue();  // waits for the threads still reading
 
-  std::size_t size() const { return size_; }  // taken or not
+  // The records in all, taken or not; while pieces are still read, a guess from
+  // those handed on.
+  std::size_t size() const;
   bool empty() const { return front_ == nullptr; }
   Record& front() { return *front_; }
   const Record& front() const { return *front_; }
   std::uint32_t frontLine() const { return frontLine_; }  // from the file's start
   Record take();
+  // Reads every piece not handed on yet, raising the first error in them: an
+  // error the file's records make (their order, say) comes after any in reading.
+  void readAll();
 
   // Of the last record, which may be taken: its first line, and the line after it.
+  // Known once the queue is empty.
   std::uint32_t lastLine() const { return lastLine_; }
   std::size_t endLine() const { return endLine_; }
 
  private:
+  void append(Piece piece);
   void settle();  // front_ at the first record not taken, and its line
 
   std::vector<Piece> pieces_;
+  std::unique_ptr<Reading> reading_;
   std::size_t piece_ = 0;
   std::size_t next_ = 0;  // in pieces_[piece_]
   Record* front_ = nullptr;
@@ -410,7 +422,7 @@ struct Layout {
   bool hasEof = false;
 };
 
-// How a large text is read or written in pieces, each on a thread of its own: in
+// How a large text is read or written in pieces on threads of their own: in
 // pieces of at least `pieceBytes`, on at most `threads` threads. What is read or
 // written is the same however it is split.
 struct Split {
@@ -424,7 +436,9 @@ struct Split {
 };
 
 // Splits a DXF text into records, checking group codes and numeric values. Raises
-// base::Error(kErrBadFile, "FILE:LINE: what") on malformed input.
+// base::Error(kErrBadFile, "FILE:LINE: what") on malformed input, from the queue
+// where it is in a piece read on another thread: `layout`, `store` and `arena`
+// are the queue's until it is empty or gone.
 // The records' tags go to `store`; a value that does not fit in a tag, to `arena`.
 RecordQueue readRecords(std::string_view source, std::string_view fileName, Layout& layout, TagStore& store,
                         TextArena& arena, const Split& split = Split::forReading());
