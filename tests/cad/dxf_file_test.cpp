@@ -122,7 +122,9 @@ TEST_F(DxfFile, ALargeFileNamesTheErrorOfOneReadingFirst) {
       {orderOnly, "bad.dxf:1: SECTION expected, found 'LINE'"},
       {orderOnlyInMiddle, at(orderOnlyInMiddle, orphan, 1, order)},
   };
-  for (const auto& [text, message] : cases) {
+  for (const auto& c : cases) {
+    const std::string& text = c.first;
+    const std::string& message = c.second;
     const auto e = errorOf([&] { EXPECT_EQ(cad::Drawing::fromText(text, "bad.dxf")->text(), text); });
     if (message.empty()) {
       EXPECT_FALSE(e) << e->description();
