@@ -110,10 +110,8 @@ TEST_F(FileSystemTest, ReadErrorsHaveTheClassicNumbers) {
 }
 
 TEST_F(FileSystemTest, AFileReadIntoALargeBlockIsReadAsAString) {
-  // Sizes about a page and a huge page, where the buffer's rounding could show,
-  // and about the size from which a file is mapped instead of read.
-  for (std::size_t size : {std::size_t{0}, std::size_t{4095}, std::size_t{4096}, (std::size_t{256} << 10) - 1,
-                           std::size_t{256} << 10, (std::size_t{256} << 10) + 1, std::size_t{2} << 20}) {
+  // Sizes about a page and a huge page, where the buffer's rounding could show.
+  for (std::size_t size : {std::size_t{0}, std::size_t{4095}, std::size_t{4096}, std::size_t{2} << 20}) {
     std::string bytes(size, 'x');
     if (size) bytes.back() = '\n';
     const std::string file = make("big.dxf", bytes);

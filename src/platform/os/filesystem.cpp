@@ -206,9 +206,8 @@ void setModuleFolder(std::string folder) {
 namespace {
 
 // Reads the whole regular file at `path` into a buffer of `Bytes`, which offers
-// map(fd, size), data(), capacity() and grow(to, used): the file mapped whole
-// where `Bytes` takes it so, else one read of the size the file has; should it
-// grow meanwhile, the rest follows. Gives the bytes read.
+// data(), capacity() and grow(to, used): one read of the size the file has;
+// should it grow meanwhile, the rest follows. Gives the bytes read.
 template <class Bytes>
 std::size_t readWhole(std::string_view path, Bytes& bytes) {
   const std::string native = checkedNative(path);
@@ -219,11 +218,6 @@ std::size_t readWhole(std::string_view path, Bytes& bytes) {
   Descriptor file(openExisting(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
   if (::fstat(file.get(), &st) == 0 && !S_ISREG(st.st_mode)) failNotRegular(st.st_mode, path);
   const std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-  if (bytes.map(file.get(), size)) {
-    // Mapped past its end, a file cut short meanwhile would fault later: read it.
-    if (::fstat(file.get(), &st) == 0 && static_cast<std::size_t>(st.st_size) == size) return size;
-    bytes.unmap();
-  }
   bytes.grow(size + 1, 0);
   std::size_t used = 0;
   for (;;) {
@@ -241,24 +235,13 @@ std::size_t readWhole(std::string_view path, Bytes& bytes) {
 
 struct StringBytes {
   std::string text;
-  static bool map(int /*fd*/, std::size_t /*size*/) { return false; }
-  static void unmap() {}
   char* data() { return text.data(); }
   std::size_t capacity() const { return text.size(); }
   void grow(std::size_t to, std::size_t /*used*/) { text.resize(to); }
 };
 
 struct BlockBytes {
-  // Below this, a copy costs less than a mapping's setup and teardown.
-  static constexpr std::size_t kMapFrom = std::size_t{256} << 10;
   LargeBlock block;
-  // A large file's cached pages are taken as they are, not copied into memory
-  // that would first be faulted in and zero-filled.
-  bool map(int fd, std::size_t size) {
-    if (size >= kMapFrom) block = LargeBlock::mapFile(fd, size);
-    return block.size() != 0;
-  }
-  void unmap() { block = LargeBlock(); }
   char* data() { return reinterpret_cast<char*>(block.data()); }
   std::size_t capacity() const { return block.size(); }
   void grow(std::size_t to, std::size_t used) {

@@ -78,19 +78,6 @@ void LargeBlock::map(std::size_t bytes, std::size_t alignment, bool huge) {
 #endif
 }
 
-LargeBlock LargeBlock::mapFile(int fd, std::size_t bytes) noexcept {
-  LargeBlock block;
-  if (bytes == 0) return block;
-  void* at = ::mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-  if (at == MAP_FAILED) return block;
-  block.data_ = static_cast<std::byte*>(at);
-  block.size_ = mappedSize(bytes);
-#ifdef QUILL_LEAK_CHECKED
-  __lsan_register_root_region(block.data_, block.size_);
-#endif
-  return block;
-}
-
 std::size_t nextBlockSize(std::size_t last, std::size_t need) {
   constexpr std::size_t kFirst = std::size_t{64} << 10;
   constexpr std::size_t kLargest = std::size_t{8} << 20;

@@ -50,12 +50,6 @@ class LargeBlock {
   }
   static LargeBlock adopt(std::byte* data, std::size_t bytes) noexcept;
 
-  // The first `bytes` of the open regular file `fd`, mapped read-only and read in
-  // at once; an empty block where the system does not map the file. Its pages are
-  // the file's cached ones, neither copied nor zero-filled first: while the block
-  // lives, the file must keep its size (a file cut short faults on its lost pages).
-  static LargeBlock mapFile(int fd, std::size_t bytes) noexcept;
-
  private:
   static std::size_t mappedSize(std::size_t bytes);
   void map(std::size_t bytes, std::size_t alignment, bool huge);
