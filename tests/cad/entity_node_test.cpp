@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -92,6 +93,30 @@ TEST(EntityNode, ChildrenKeepTheirOrderWhereverThePoolMadeThem) {
   c->setChildren(before);
   EXPECT_EQ(childrenOf(c), before);
   EXPECT_EQ(before[1]->parent(), c);
+}
+
+// A pool given room for a guess of its entities makes them all the same, in
+// order, whether the guess was short, right or long, or came too late.
+TEST(NodePool, MakesEveryEntityInOrderWhateverRoomItWasGiven) {
+  for (const std::size_t room : {std::size_t{0}, std::size_t{1}, std::size_t{1000}, std::size_t{5000}}) {
+    for (const bool late : {false, true}) {
+      SCOPED_TRACE(std::to_string(room) + (late ? " late" : ""));
+      DrawingData d;
+      NodePool& pool = *d.nodePool;
+      std::vector<EntityNode*> made;
+      // Late: part way through a block of several segments.
+      while (made.size() < (late ? 1500u : 0u)) made.push_back(pool.make());
+      pool.reserve(room);
+      while (made.size() < 5000) made.push_back(pool.make());  // over several segments and blocks
+      std::vector<EntityNode*> seen;
+      pool.forEach([&](EntityNode& n) { seen.push_back(&n); });
+      EXPECT_EQ(seen, made);
+      for (EntityNode* n : made) {
+        ASSERT_EQ(&NodePool::of(n), &pool);
+        ASSERT_EQ(NodePool::docOf(n), &d);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -188,6 +188,14 @@ std::byte* NodePool::listRoom(std::size_t bytes) {
   return std::exchange(listNext_, listNext_ + bytes);
 }
 
+void NodePool::reserve(std::size_t count) {
+  if (!blocks_.empty() || count == 0) return;  // every block but the last is used whole
+  const std::size_t segments = (count + kPerSegment - 1) / kPerSegment;
+  blocks_.push_back(os::LargeBlock::aligned(segments * kSegment, kSegment));
+  nextSegment_ = blocks_.back().data();
+  blockEnd_ = nextSegment_ + blocks_.back().size() / kSegment * kSegment;
+}
+
 EntityNode* NodePool::make() {
   if (leftInSegment_ == 0) {
     if (nextSegment_ == blockEnd_) {

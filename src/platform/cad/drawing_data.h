@@ -292,6 +292,10 @@ class NodePool {
   NodePool& operator=(const NodePool&) = delete;
 
   EntityNode* make();
+  // Room for about `count` entities in one block, before any is made: a load that
+  // knows roughly how many it makes then faults their memory in a few large pages
+  // instead of block by block in small ones.
+  void reserve(std::size_t count);
   // The drawing of an entity made by a pool.
   static DrawingData* docOf(const EntityNode* node) { return headOf(node)->doc; }
   static NodePool& of(const EntityNode* node) { return *headOf(node)->pool; }

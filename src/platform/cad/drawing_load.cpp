@@ -79,6 +79,7 @@ std::string repeatMessage(const Repeat& r) {
 class Loader {
  public:
   Loader(DrawingData& d, dxf::RecordQueue recs) : d_(d), recs_(std::move(recs)) {
+    d_.nodePool->reserve(recs_.size());
     seen_.reserve(recs_.size());
     d_.handles.byValue.reserve(recs_.size());
     d_.order.seq.reserve(recs_.size() + 16);
