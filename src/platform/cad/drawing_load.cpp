@@ -79,10 +79,11 @@ std::string repeatMessage(const Repeat& r) {
 class Loader {
  public:
   Loader(DrawingData& d, dxf::RecordQueue recs) : d_(d), recs_(std::move(recs)) {
-    d_.nodePool->reserve(recs_.size());
-    seen_.reserve(recs_.size());
-    d_.handles.byValue.reserve(recs_.size());
-    d_.order.seq.reserve(recs_.size() + 16);
+    const std::size_t expected = recs_.size();  // a guess while pieces are still read
+    d_.nodePool->reserve(expected);
+    seen_.reserve(expected);
+    d_.handles.byValue.reserve(expected);
+    d_.order.seq.reserve(expected + 16);
   }
 
   void sections();

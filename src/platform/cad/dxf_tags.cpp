@@ -840,7 +840,7 @@ class RecordQueue::Reading {
   }
 
   Piece rest(std::size_t begin) {
-    done_ = true;
+    done_ = true;  // before the read, which may raise: nothing is handed on after it
     stop_ = true;
     RecordReader reader(src_, fileName_, begin, store_, arena_);
     reader.line = linesBefore_ + std::size_t{1};
@@ -901,11 +901,18 @@ void RecordQueue::append(Piece piece) {
   pieces_.push_back(std::move(piece));
 }
 
+bool RecordQueue::pull() {
+  if (!reading_) return false;
+  if (std::optional<Piece> more = reading_->next()) {
+    append(std::move(*more));
+    return true;
+  }
+  reading_.reset();
+  return false;
+}
+
 void RecordQueue::readAll() {
-  while (reading_) {
-    std::optional<Piece> more = reading_->next();
-    if (!more) reading_.reset();
-    else append(std::move(*more));
+  while (pull()) {
   }
 }
 
@@ -919,10 +926,7 @@ void RecordQueue::settle() {
       ++piece_;
       next_ = 0;
     }
-    if (piece_ < pieces_.size() || !reading_) break;
-    std::optional<Piece> more = reading_->next();
-    if (!more) reading_.reset();
-    else append(std::move(*more));
+    if (piece_ < pieces_.size() || !pull()) break;
   }
   if (piece_ == pieces_.size()) {
     front_ = nullptr;

@@ -398,6 +398,7 @@ class RecordQueue {
 
  private:
   void append(Piece piece);
+  bool pull();  // appends the next piece read; false once every piece was
   void settle();  // front_ at the first record not taken, and its line
 
   std::vector<Piece> pieces_;
